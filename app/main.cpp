@@ -1,1 +1,38 @@
-int main() { return 0; }
+#include <QApplication>
+#include <QTimer>
+#include <cstdlib>
+
+#include "app/form1.h"
+#include "platform/desktop_system.h"
+
+namespace {
+
+// No window can keep itself above the others on a Wayland session; through XWayland it can.
+// A platform the user chose is left alone.
+void preferX11OnWayland() {
+    const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+                         qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    if (wayland && qEnvironmentVariableIsSet("DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    preferX11OnWayland();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("deskclock"));
+
+    bool ended = false;
+    platform::DesktopSystem system([&ended] {
+        ended = true;
+        QCoreApplication::exit(0);
+    });
+    app::Form1 window(system);
+    window.Load();
+    if (ended) return 0;
+    // The SoundFont loads once the window is up, off the window's thread.
+    QTimer::singleShot(0, &window, [&system] { system.preloadSound(); });
+    return QApplication::exec();
+}

@@ -8,8 +8,8 @@ packages=(
   cmake g++ make pkg-config qt6-base-dev libfluidsynth-dev
   # a General MIDI SoundFont (FluidSynth's default SoundFont link points at it)
   timgm6mb-soundfont
-  # fonts for the window, also under Xvfb
-  fonts-dejavu-core
+  # fonts for the window, also under Xvfb; Liberation Sans Narrow draws the clock face
+  fonts-dejavu-core fonts-liberation
   # headless tests: a real X server and a real sound server
   xvfb xauth xdotool x11-utils openbox imagemagick
   pulseaudio pulseaudio-utils sox

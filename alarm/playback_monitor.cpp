@@ -1,0 +1,40 @@
+#include <QColor>
+
+#include "app/form1.h"
+#include "platform/basic_text.h"
+#include "platform/files.h"
+
+namespace app {
+
+// The second half of every tick: how far the piece has played, and at its end the next alarm
+// file of the list that still exists, so the alarm goes on until it is stopped.
+void Form1::playbackMonitor() {
+    QString ReplyBuffer = platform::blanks(128);
+    if (AlarmPlaying != -1) return;
+    mciSendStringA(QStringLiteral("status midi length"), ReplyBuffer, 128, 0);
+    const double lengthReply = platform::leadingNumber(ReplyBuffer);
+    if (!(lengthReply > 0)) return;
+    const auto length = static_cast<float>(lengthReply);
+    mciSendStringA(QStringLiteral("status midi position"), ReplyBuffer, 128, 0);
+    const double position = platform::leadingNumber(ReplyBuffer);
+    const auto fraction = static_cast<float>(position / length);
+    Picture2->Cls();
+    const float width = Picture2->Width();
+    const float height = Picture2->Height();
+    Picture2->Line(38, 0, 0, static_cast<float>(width * static_cast<double>(fraction)), height,
+                   QColor(0, 0, 125));
+    if (fraction != 1.0F) return;
+
+    Picture2->Cls();
+    QString ShortPathBuffer = platform::fixedLength(QString(), 67);
+    std::int32_t i = List1->ListIndex();
+    for (std::int32_t tries = 0; tries < AlarmCount; ++tries) {
+        i = i == AlarmCount - 1 ? 0 : i + 1;
+        AlarmFile = AlarmPaths[static_cast<std::size_t>(i)];
+        if (platform::GetShortPathNameA(AlarmFile, ShortPathBuffer, 67) > 0) break;
+    }
+    List1->setListIndex(static_cast<std::int16_t>(i));
+    Command3_Click();
+}
+
+}  // namespace app

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/form_window.h"
+#include "platform/system.h"
+
+namespace app {
+
+// The clock's one window: the time and date, the countdown and the alarm. All of the program's
+// state is in its fields; its procedures run one at a time on the window's thread, each from an
+// event of a control or from another procedure.
+class Form1 : public platform::FormWindow {
+    Q_OBJECT
+
+public:
+    explicit Form1(platform::System& system);
+    ~Form1() override;
+
+    // The toolkit's Load event: runs Form_Load.
+    void Load() { Form_Load(); }
+
+    // Seen from outside the window's own procedures.
+    std::int32_t Trap = 0;  // 1 once shutdown has begun
+    void Timer1form1_Timer();
+    void Command4_Click();
+
+private:
+    friend class Form1Probe;  // tests read the fields and run the procedures
+
+    // Controls, as laid out in createControls.
+    platform::IntervalTimer* Timer1;
+    platform::Frame* Frame3;
+    platform::PictureBox* Picture3;
+    platform::PictureBox* Picture4;
+    platform::Frame* Frame1;
+    platform::HScrollBar* HScroll1;
+    platform::Label* Label1;
+    platform::Label* Label2;
+    platform::Label* Label3;
+    platform::Label* Label4;
+    platform::Label* Label5;
+    platform::Label* Label6;
+    platform::CommandButton* Command1;
+    platform::CommandButton* Command2;
+    platform::PictureBox* Picture1;
+    platform::Frame* Frame2;
+    platform::ListBox* List1;
+    platform::CommandButton* Command3;
+    platform::CommandButton* Command4;
+    platform::PictureBox* Picture2;
+
+    // State. Flags hold -1 for true and 0 for false.
+    std::int16_t TimerRunning = 0;    // a countdown is running
+    float SecondsLeft = 0;            // seconds left on the countdown
+    float SecondsSet = 0;             // the countdown's interval in seconds
+    std::int16_t AlarmPlaying = 0;    // a piece is open under the alias "midi" and was played
+    QString AlarmFile;                // path of the alarm to play; empty while none is chosen
+    std::vector<QString> AlarmPaths;  // path of each entry of List1, at the entry's index
+    std::int32_t AlarmCount = 0;      // alarm files found at start-up
+    std::int32_t EndSecond = 0;       // the clock's second at which the countdown ends
+
+    // Life cycle.
+    void Form_Load();
+    void Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode);
+    void Form_Unload(std::int16_t& Cancel);
+    void queryUnload(std::int16_t& cancel, std::int16_t unloadMode) override {
+        Form_QueryUnload(cancel, unloadMode);
+    }
+    void unload(std::int16_t& cancel) override { Form_Unload(cancel); }
+
+    // Events.
+    void Timer1_Timer();
+    void List1_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void HScroll1_Change();
+    void HScroll1_Scroll();
+
+    // The two halves of Timer1form1_Timer.
+    void countdownTick();
+    void playbackMonitor();
+    // The last phase of Form_Load.
+    void scanAlarms(QString& ShortPathBuffer);
+    // The look of the window and its controls, set at start-up.
+    void applyLook();
+    void drawCentred(platform::PictureBox& surface, const QString& text, float top);
+
+    // Layout and wiring.
+    void createControls();
+    void createConnections();
+
+    // The machine.
+    std::int32_t mciSendStringA(const QString& command, QString& reply, std::int32_t length,
+                                std::int32_t callback);
+    std::int64_t timeGetTime();
+    void MsgBox(const QString& prompt);
+    void End();
+
+    platform::System& system_;
+};
+
+}  // namespace app
+
+// The program-wide reference to the window, set while it exists.
+extern app::Form1* Form1;

@@ -1,0 +1,59 @@
+#include "app/form1.h"
+#include "platform/basic_text.h"
+
+namespace app {
+
+// The slider sets the interval in whole minutes, shown as hours and minutes; moving it stops a
+// running countdown.
+void Form1::HScroll1_Change() {
+    const std::int16_t v = HScroll1->Value();
+    const double minutes = platform::leadingNumber(QString::number(v));
+    Label1->setCaption(platform::decimalText(platform::wholePart(minutes / 60)));
+    Label2->setCaption(platform::decimalText(std::fmod(minutes, 60)));
+    Label3->setCaption(platform::decimalText(0));
+    SecondsLeft = static_cast<float>(v * 60.0);
+    SecondsSet = SecondsLeft;
+    if (TimerRunning == -1) {
+        TimerRunning = 0;
+        Picture1->Cls();
+    }
+    if (SecondsLeft == 0) {
+        TimerRunning = 0;
+        Picture1->Cls();
+    }
+}
+
+void Form1::HScroll1_Scroll() {
+    HScroll1_Change();
+}
+
+// Start Timer.
+void Form1::Command1_Click() {
+    if (SecondsLeft == 0) {
+        TimerRunning = 0;
+        MsgBox(QStringLiteral("Set timer to desired interval."));
+        return;
+    }
+    if (AlarmCount == 0) {
+        MsgBox(QStringLiteral("A minimum one MIDI file is required for the alarm list."));
+        return;
+    }
+    if (AlarmFile.isEmpty()) {
+        MsgBox(QStringLiteral("Select a MIDI alarm of yoiur choice"));
+        return;
+    }
+    TimerRunning = -1;
+    const std::int64_t t = timeGetTime();
+    EndSecond = platform::roundToInt32(static_cast<double>(t) / 1000.0 + SecondsLeft);
+    Command4_Click();
+}
+
+// Stop Timer: everything back to zero; a playing alarm goes on.
+void Form1::Command2_Click() {
+    TimerRunning = 0;
+    Picture1->Cls();
+    for (platform::Label* label : {Label1, Label2, Label3}) label->setCaption(QStringLiteral("0"));
+    HScroll1->setValue(0);
+}
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#include "platform/desktop_system.h"
+
+#include <time.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include "platform/twips.h"
+
+namespace platform {
+
+DesktopSystem::DesktopSystem(std::function<void()> endProgram)
+    : endProgram_(std::move(endProgram)) {}
+
+std::int32_t DesktopSystem::sendMciString(std::string_view command, std::span<char> reply) {
+    return midi_.sendString(command, reply);
+}
+
+// The boot-time clock keeps counting while the computer sleeps, so a countdown that spans a
+// suspend ends on time.
+std::int64_t DesktopSystem::milliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+QDateTime DesktopSystem::localNow() {
+    return QDateTime::currentDateTime();
+}
+
+QString DesktopSystem::programFolder() {
+    return QApplication::applicationDirPath();
+}
+
+float DesktopSystem::screenWidthTwips() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? toTwips(screen->geometry().width()) : 0.0F;
+}
+
+void DesktopSystem::messageBox(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok);
+    box.exec();
+}
+
+void DesktopSystem::end() {
+    endProgram_();
+}
+
+}  // namespace platform

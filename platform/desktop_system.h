@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/system.h"
+#include "sound/mci_device.h"
+
+namespace platform {
+
+// The machine as the program sees it on a Linux desktop.
+class DesktopSystem : public System {
+public:
+    explicit DesktopSystem(std::function<void()> endProgram);
+
+    // Loads the synthesizer's SoundFont in the background.
+    void preloadSound() { midi_.preload(); }
+
+    std::int32_t sendMciString(std::string_view command, std::span<char> reply) override;
+    std::int64_t milliseconds() override;
+    QDateTime localNow() override;
+    QString programFolder() override;
+    float screenWidthTwips() override;
+    void messageBox(const QString& text) override;
+    void end() override;
+
+private:
+    sound::MciDevice midi_;
+    std::function<void()> endProgram_;
+};
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QScrollBar>
+#include <cstdint>
+
+#include "platform/control.h"
+
+namespace platform {
+
+// A horizontal scroll bar. Change comes when the value has changed (by the keys, a click, the end
+// of a drag, or a write of a different value); Scroll comes while the thumb is dragged, and Value
+// then reads where the thumb is.
+class HScrollBar : public Control<QScrollBar> {
+    Q_OBJECT
+
+public:
+    explicit HScrollBar(QWidget* parent);
+
+    std::int16_t Value() const { return static_cast<std::int16_t>(sliderPosition()); }
+    void setMax(std::int16_t max) { setMaximum(max); }
+    void setLargeChange(std::int16_t step) { setPageStep(step); }
+
+signals:
+    void Change();
+    void Scroll();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace platform

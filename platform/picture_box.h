@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFrame>
+#include <QImage>
+
+#include "platform/control.h"
+
+namespace platform {
+
+// A drawing surface with a pen position, text output and boxes, all in twips. What is drawn is
+// kept in an image and repainted from it, until Cls.
+class PictureBox : public Control<QFrame> {
+    Q_OBJECT
+
+public:
+    explicit PictureBox(QWidget* parent);
+
+    void setAutoRedraw(bool on) { autoRedraw_ = on; }
+    bool AutoRedraw() const { return autoRedraw_; }
+    void setBackColor(const QColor& color);
+    void setForeColor(const QColor& color) { foreColor_ = color; }
+    void setBorderStyle(int style);
+    void setFontName(const QString& face);
+    void setFontBold(bool bold);
+    void setFontSize(float points);
+
+    float CurrentX() const { return currentX_; }
+    float CurrentY() const { return currentY_; }
+    void setCurrentX(float x) { currentX_ = x; }
+    void setCurrentY(float y) { currentY_ = y; }
+
+    void Cls();
+    float TextWidth(const QString& text) const;
+    // The text in the fore colour, the top left of its first character cell at the pen.
+    void Print(const QString& text);
+    // Flags: 2 a box between the corners, 4 filled with the colour; otherwise a straight line.
+    void Line(int flags, float x1, float y1, float x2, float y2, const QColor& color);
+
+    // What the surface shows inside its border, for tests and screenshots.
+    const QImage& image() const { return image_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fitImage();
+
+    QImage image_;
+    QFont font_;
+    QColor backColor_;
+    QColor foreColor_{Qt::black};
+    bool autoRedraw_ = false;
+    float currentX_ = 0;
+    float currentY_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDateTime>
+#include <QStringList>
+#include <cstring>
+#include <map>
+
+#include "platform/system.h"
+
+// The machine as a test sets it up: MIDI command strings are recorded and answered from a table,
+// the clocks stand where the test puts them, and message boxes and the program's end are counted.
+class FakeSystem : public platform::System {
+public:
+    QStringList sent;                       // every command string, in order
+    std::map<QString, QByteArray> replies;  // reply text of a command; others reply ""
+    QStringList calls;                      // which services were asked, in order
+    std::int64_t clockMs = 0;
+    QDateTime now{QDate(2002, 3, 5), QTime(21, 15, 5)};
+    QString folder = QStringLiteral("/nonexistent-deskclock-folder");
+    float screenWidth = 15360;
+    QStringList messages;
+    int ends = 0;
+
+    std::int32_t sendMciString(std::string_view command, std::span<char> reply) override {
+        const QString text =
+            QString::fromUtf8(command.data(), static_cast<qsizetype>(command.size()));
+        sent << text;
+        const auto answer = replies.find(text);
+        const QByteArray value = answer == replies.end() ? QByteArray() : answer->second;
+        if (!reply.empty()) {
+            const std::size_t n =
+                std::min(reply.size() - 1, static_cast<std::size_t>(value.size()));
+            std::memcpy(reply.data(), value.constData(), n);
+            reply[n] = '\0';
+        }
+        return 0;
+    }
+    std::int64_t milliseconds() override {
+        calls << QStringLiteral("clock");
+        return clockMs;
+    }
+    QDateTime localNow() override {
+        calls << QStringLiteral("now");
+        return now;
+    }
+    QString programFolder() override {
+        calls << QStringLiteral("folder");
+        return folder;
+    }
+    float screenWidthTwips() override { return screenWidth; }
+    void messageBox(const QString& text) override { messages << text; }
+    void end() override { ++ends; }
+};
