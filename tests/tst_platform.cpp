@@ -1,0 +1,242 @@
+// The toolkit layer: text and number conversions, clock texts, and the controls' events.
+#include <QtTest>
+
+#include "platform/basic_text.h"
+#include "platform/clock_text.h"
+#include "platform/controls.h"
+#include "platform/twips.h"
+
+using namespace platform;
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void leadingNumber_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("number");
+        QTest::newRow("plain") << "12345" << 12345.0;
+        QTest::newRow("blanks first") << "   42 ms" << 42.0;
+        QTest::newRow("decimal") << "3.25x" << 3.25;
+        QTest::newRow("sign") << "-7" << -7.0;
+        QTest::newRow("ends at NUL")
+            << QStringLiteral("500") + QChar(0) + QStringLiteral("45") << 500.0;
+        QTest::newRow("second point ends it") << "1.5.3" << 1.5;
+        QTest::newRow("not a number") << "abc" << 0.0;
+        QTest::newRow("blanks only") << QString(128, ' ') << 0.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("sign alone") << "-" << 0.0;
+    }
+    void leadingNumber() {
+        QFETCH(QString, text);
+        QFETCH(double, number);
+        QCOMPARE(platform::leadingNumber(text), number);
+    }
+
+    void roundToInt32_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("rounded");
+        QTest::newRow("half down to even") << 62.5 << 62;
+        QTest::newRow("half up to even") << 63.5 << 64;
+        QTest::newRow("2000.5") << 2000.5 << 2000;
+        QTest::newRow("2001.5") << 2001.5 << 2002;
+        QTest::newRow("negative half") << -2.5 << -2;
+        QTest::newRow("below half") << 7.49 << 7;
+        QTest::newRow("too large") << 1e12 << std::numeric_limits<int>::max();
+    }
+    void roundToInt32() {
+        QFETCH(double, value);
+        QFETCH(int, rounded);
+        QCOMPARE(platform::roundToInt32(value), rounded);
+    }
+
+    void wholeAndFixedTexts() {
+        QCOMPARE(wholePart(-0.4), -1.0);
+        QCOMPARE(wholePart(2.9), 2.0);
+        QCOMPARE(decimalText(-3), QStringLiteral("-3"));
+        QCOMPARE(decimalText(12), QStringLiteral("12"));
+        QCOMPARE(fixedLength(QStringLiteral("abc"), 5), QStringLiteral("abc  "));
+        QCOMPARE(fixedLength(QStringLiteral("abcdef"), 3), QStringLiteral("abc"));
+        QCOMPARE(blanks(3), QStringLiteral("   "));
+    }
+
+    void clockTexts_data() {
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("after midnight")
+            << QDateTime(QDate(2026, 1, 1), QTime(0, 8, 0)) << "12:08:00 AM"
+            << "Thu. Jan. 1, 2026";
+        QTest::newRow("after noon")
+            << QDateTime(QDate(2026, 12, 13), QTime(12, 0, 1)) << "12:00:01 PM"
+            << "Sun. Dec. 13, 2026";
+        QTest::newRow("evening") << QDateTime(QDate(2002, 3, 5), QTime(21, 15, 5)) << "9:15:05 PM"
+                                 << "Tue. Mar. 5, 2002";
+        QTest::newRow("two digit hour")
+            << QDateTime(QDate(2002, 10, 25), QTime(10, 0, 0)) << "10:00:00 AM"
+            << "Fri. Oct. 25, 2002";
+    }
+    void clockTexts() {
+        QFETCH(QDateTime, when);
+        QFETCH(QString, time);
+        QFETCH(QString, date);
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        QCOMPARE(formatClockTime(when.time(), english), time);
+        QCOMPARE(formatClockDate(when.date(), english), date);
+    }
+
+    void clockTextsFollowTheLocale() {
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const QString date = formatClockDate(QDate(2026, 12, 13), german);
+        QVERIFY2(date.startsWith(QStringLiteral("So. Dez. 13, 2026")), qPrintable(date));
+    }
+
+    void twipsAreFifteenPerPixelAt96Dpi() {
+        QCOMPARE(twipsPerPixel(), 15.0F);
+        QCOMPARE(toPixels(1380), 92);
+        QCOMPARE(toTwips(92), 1380.0F);
+    }
+
+    void listIndexWriteRaisesClickOnce() {
+        QWidget window;
+        ListBox list(&window);
+        QSignalSpy clicks(&list, &ListBox::Click);
+        list.AddItem(QStringLiteral("a"));
+        list.AddItem(QStringLiteral("b"));
+        QCOMPARE(clicks.count(), 0);
+        QCOMPARE(list.ListIndex(), -1);
+        list.setListIndex(1);
+        QCOMPARE(clicks.count(), 1);
+        list.setListIndex(1);  // the same entry again still clicks
+        QCOMPARE(clicks.count(), 2);
+        QCOMPARE(list.ListIndex(), 1);
+    }
+
+    void userClicksOnAnEntryRaiseClick() {
+        QWidget window;
+        ListBox list(&window);
+        list.Move(0, 0, 1380, 1230);
+        list.AddItem(QStringLiteral("a"));
+        list.AddItem(QStringLiteral("b"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy clicks(&list, &ListBox::Click);
+        const QPoint second = list.visualItemRect(list.item(1)).center();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, second);
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(list.ListIndex(), 1);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, second);
+        QCOMPARE(clicks.count(), 2);
+        QTest::keyClick(&list, Qt::Key_Up);
+        QCOMPARE(clicks.count(), 3);
+        QCOMPARE(list.ListIndex(), 0);
+    }
+
+    void scrollBarRaisesChangeOnlyForANewValue() {
+        QWidget window;
+        HScrollBar bar(&window);
+        bar.setMax(720);
+        bar.setLargeChange(10);
+        QSignalSpy changes(&bar, &HScrollBar::Change);
+        bar.setValue(30);
+        QCOMPARE(changes.count(), 1);
+        bar.setValue(30);
+        QCOMPARE(changes.count(), 1);
+        bar.setValue(0);
+        QCOMPARE(changes.count(), 2);
+    }
+
+    void scrollBarKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("value");
+        QTest::newRow("right") << int(Qt::Key_Right) << 101;
+        QTest::newRow("left") << int(Qt::Key_Left) << 99;
+        QTest::newRow("page down") << int(Qt::Key_PageDown) << 110;
+        QTest::newRow("page up") << int(Qt::Key_PageUp) << 90;
+        QTest::newRow("end") << int(Qt::Key_End) << 720;
+        QTest::newRow("home") << int(Qt::Key_Home) << 0;
+    }
+    void scrollBarKeys() {
+        QFETCH(int, key);
+        QFETCH(int, value);
+        QWidget window;
+        HScrollBar bar(&window);
+        bar.setMax(720);
+        bar.setLargeChange(10);
+        bar.setValue(100);
+        QSignalSpy changes(&bar, &HScrollBar::Change);
+        QTest::keyClick(&bar, Qt::Key(key));
+        QCOMPARE(bar.Value(), value);
+        QCOMPARE(changes.count(), 1);
+    }
+
+    void draggingRaisesScrollThenChange() {
+        QWidget window;
+        HScrollBar bar(&window);
+        bar.Move(0, 0, 1380, 250);
+        bar.setMax(720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy scrolls(&bar, &HScrollBar::Scroll);
+        QSignalSpy changes(&bar, &HScrollBar::Change);
+        QStyleOptionSlider option;
+        option.initFrom(&bar);
+        option.orientation = Qt::Horizontal;
+        option.maximum = 720;
+        const QRect thumb = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                        QStyle::SC_ScrollBarSlider, &bar);
+        QTest::mousePress(&bar, Qt::LeftButton, {}, thumb.center());
+        QMouseEvent move(QEvent::MouseMove, QPointF(thumb.center() + QPoint(30, 0)),
+                         bar.mapToGlobal(QPointF(thumb.center() + QPoint(30, 0))), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(&bar, &move);
+        QVERIFY(scrolls.count() >= 1);
+        QVERIFY(bar.Value() > 0);  // the thumb's place while it moves
+        QCOMPARE(changes.count(), 0);
+        QTest::mouseRelease(&bar, Qt::LeftButton, {}, thumb.center() + QPoint(30, 0));
+        QCOMPARE(changes.count(), 1);
+    }
+
+    void filledBoxCoversItsCornersOnly() {
+        QWidget window;
+        PictureBox picture(&window);
+        picture.Move(0, 0, 1380, 300);
+        picture.setBackColor(Qt::white);
+        picture.Line(38, 0, 0, 690, 300, QColor(128, 0, 0));
+        const QImage& image = picture.image();
+        QCOMPARE(image.pixelColor(0, 0), QColor(128, 0, 0));
+        QCOMPARE(image.pixelColor(45, 19), QColor(128, 0, 0));
+        QCOMPARE(image.pixelColor(46, 0), QColor(Qt::white));
+        picture.Line(38, 0, 0, 0, 300, QColor(0, 0, 125));  // no width, no bar
+        QCOMPARE(image.pixelColor(0, 0), QColor(128, 0, 0));
+        picture.Cls();
+        QCOMPARE(picture.image().pixelColor(0, 0), QColor(Qt::white));
+        QCOMPARE(picture.CurrentX(), 0.0F);
+    }
+
+    void printPutsTheCellAtThePen() {
+        QWidget window;
+        PictureBox picture(&window);
+        picture.Move(0, 0, 6975, 1695);
+        picture.setBackColor(Qt::white);
+        picture.setForeColor(Qt::black);
+        picture.setFontSize(20);
+        const QString text = QStringLiteral("12:00:00 PM");
+        const float width = picture.TextWidth(text);
+        QVERIFY(width > 1000 && width < 6975);
+        picture.setCurrentX(1500);
+        picture.setCurrentY(150);
+        picture.Print(text);
+        int first = picture.image().width();
+        for (int y = 0; y < picture.image().height(); ++y)
+            for (int x = 0; x < picture.image().width(); ++x)
+                if (picture.image().pixelColor(x, y) != QColor(Qt::white))
+                    first = std::min(first, x);
+        QVERIFY(std::abs(first - 100) <= 3);  // 1500 twips, less the glyph's side bearing
+        QCOMPARE(picture.CurrentX(), 0.0F);
+        QVERIFY(picture.CurrentY() > 150);
+    }
+};
+
+QTEST_MAIN(PlatformTest)
+#include "tst_platform.moc"
