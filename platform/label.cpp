@@ -10,7 +10,8 @@ void Label::setAlignment(int alignment) {
     const Qt::Alignment horizontal = alignment == 2   ? Qt::AlignHCenter
                                      : alignment == 1 ? Qt::AlignRight
                                                       : Qt::AlignLeft;
-    QLabel::setAlignment(horizontal | Qt::AlignTop);
+    // Vertically centred: the large digits of a short label would otherwise lose their foot.
+    QLabel::setAlignment(horizontal | Qt::AlignVCenter);
 }
 
 void Label::setBackColor(const QColor& color) {

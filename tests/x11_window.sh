@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The real program in a real X server: its window, its size, kept on top, the time drawn.
+# Usage: x11_window.sh DESKCLOCK [SCREENSHOT.png]
+set -euo pipefail
+program=$1
+screenshot=${2:-}
+title='Date - Time - Timer 4-18-2002 RZK'
+work=$(mktemp -d)
+xvfb_pid='' clock_pid=''
+cleanup() {
+    [[ -n $clock_pid ]] && kill "$clock_pid" 2>/dev/null && wait "$clock_pid" 2>/dev/null
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display and writes its number to the pipe.
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 10 -u "$fd" display || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$display"
+export XDG_RUNTIME_DIR=$work
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+start=$(date +%s%N)
+"$program" >"$work/clock.log" 2>&1 &
+clock_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1)
+shown=$(date +%s%N)
+echo "window mapped after $(((shown - start) / 1000000)) ms"
+
+geometry=$(xwininfo -id "$window")
+width=$(awk '/Width:/ {print $2}' <<<"$geometry")
+height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
+y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+echo "window ${width}x${height} at ${x},${y}"
+# 10610 x 3495 twips at 15 twips a pixel, 2000 twips from the top, centred on 1024 pixels.
+[[ $width -eq 707 && $height -eq 233 ]] || { echo "unexpected size"; exit 1; }
+[[ $y -eq 133 ]] || { echo "unexpected top"; exit 1; }
+((x >= 157 && x <= 159)) || { echo "not centred"; exit 1; }
+
+state=$(xprop -id "$window" _NET_WM_STATE)
+echo "$state"
+grep -q _NET_WM_STATE_ABOVE <<<"$state" || { echo "not kept on top"; exit 1; }
+
+sleep 1.5  # a tick or two
+import -window "$window" "$work/shot.png"
+# The time of day is drawn in dark blue (0, 0, 125): count the pixels of exactly that colour.
+blue=$(convert "$work/shot.png" -fill black +opaque 'rgb(0,0,125)' -fill white -opaque 'rgb(0,0,125)' \
+    -format '%[fx:round(mean*w*h)]' info:)
+echo "dark blue pixels: $blue"
+((blue > 500)) || { echo "the time is not drawn"; exit 1; }
+[[ -n $screenshot ]] && cp "$work/shot.png" "$screenshot"
+kill -0 "$clock_pid" || { echo "the clock ended"; cat "$work/clock.log"; exit 1; }
+echo "ok"
