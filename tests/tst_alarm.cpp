@@ -1,0 +1,336 @@
+// The alarm: the list of MIDI files found at start-up, choosing one, Play and Stop Alarm, and the
+// playback monitor that draws the progress bar and moves on to the next file at the end.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "support/fake_system.h"
+#include "support/form1_probe.h"
+
+using app::Form1Probe;
+
+namespace {
+
+const QColor kDarkBlue(0, 0, 125);
+
+QString openCommand(const QString& path) {
+    return QStringLiteral("open sequencer!") + path + QStringLiteral(" alias midi");
+}
+
+bool columnIs(const QImage& image, int x, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y)
+        if (image.pixelColor(x, y) != colour) return false;
+    return true;
+}
+
+// Width in pixels of a full-height bar of `ink` from the left edge with only paper beside it;
+// -1 when the surface shows anything else.
+int barWidth(const QImage& image, const QColor& ink, const QColor& paper) {
+    int width = 0;
+    while (width < image.width() && columnIs(image, width, ink)) ++width;
+    for (int x = width; x < image.width(); ++x)
+        if (!columnIs(image, x, paper)) return -1;
+    return width;
+}
+
+void touch(const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write("MThd");
+}
+
+// The window started beside the files of `folder`, with the tick left to the test.
+struct Window {
+    FakeSystem system;
+    app::Form1 form{system};
+    Form1Probe probe{form};
+    QColor paper;
+
+    explicit Window(const QString& folder) {
+        system.folder = folder;
+        form.Load();
+        probe.Timer1()->setEnabled(false);
+        paper = progress()->image().pixelColor(0, 0);
+    }
+    platform::ListBox* list() { return probe.control<platform::ListBox>("List1"); }
+    platform::PictureBox* progress() { return probe.picture("Picture2"); }
+    QStringList entries() {
+        QStringList texts;
+        for (int i = 0; i < list()->count(); ++i) texts << list()->item(i)->text();
+        return texts;
+    }
+    QStringList paths() { return {probe.AlarmPaths().begin(), probe.AlarmPaths().end()}; }
+    int barPixels() { return barWidth(progress()->image(), kDarkBlue, paper); }
+    // A mark at the right end of Picture2, so that clearing shows.
+    void scribble() { progress()->Line(38, 1200, 0, 1380, 300, Qt::green); }
+    void click(const char* button) {
+        QTest::mouseClick(probe.control<QPushButton>(button), Qt::LeftButton);
+    }
+    void clickEntry(int row) {
+        const QPoint at = list()->visualItemRect(list()->item(row)).center();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+    }
+    void playbackReplies(const QByteArray& length, const QByteArray& position) {
+        system.replies[QStringLiteral("status midi length")] = length;
+        system.replies[QStringLiteral("status midi position")] = position;
+    }
+};
+
+}  // namespace
+
+class AlarmTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scanListsTheMidFilesSortedIgnoringCase() {
+        QTemporaryDir dir;
+        for (const char* name : {"b.mid", "A.mid", "LOUD.MID", "c.Mid", "notes.txt", "x.midi",
+                                 "tune.mid.bak", ".hidden.mid", "folder.mid/inside.mid"})
+            touch(dir.filePath(name));
+        QVERIFY(QFile::link(dir.filePath("nowhere.mid"), dir.filePath("gone.mid")));
+        Window w(dir.path());
+        QCOMPARE(w.entries(), QStringList({"A", "b", "c", "LOUD"}));
+        QCOMPARE(w.paths(), QStringList({dir.filePath("A.mid"), dir.filePath("b.mid"),
+                                         dir.filePath("c.Mid"), dir.filePath("LOUD.MID")}));
+        QCOMPARE(w.probe.AlarmCount(), 4);
+        QCOMPARE(w.list()->ListIndex(), std::int16_t(-1));
+        QVERIFY(w.probe.AlarmFile().isEmpty());
+        QVERIFY(w.system.sent.isEmpty());
+    }
+
+    void scanStoresEachPathWhole_data() {
+        QTest::addColumn<int>("prefixBytes");  // of the folder and its separator; 0: the temp dir
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("short") << 0 << QStringList{"a.mid"};
+        QTest::newRow("Latin letters") << 0 << QStringList{"Für Elise.mid"};
+        QTest::newRow("CJK letter") << 0 << QStringList{"春.mid"};
+        QTest::newRow("66 bytes") << 61 << QStringList{"a.mid"};
+        QTest::newRow("67 bytes") << 62 << QStringList{"a.mid"};
+        QTest::newRow("66 bytes, CJK") << 59 << QStringList{"春.mid"};
+        QTest::newRow("67 bytes, CJK") << 60 << QStringList{"春.mid"};
+        QTest::newRow("deep folder") << 200 << QStringList{"Für Elise.mid"};
+        // Paths of 66, 45, 63 and 67 bytes, the first with three-byte letters.
+        QTest::newRow("mixed lengths in one folder")
+            << 40
+            << QStringList{"b春春春春春春春.mid", "c.mid", "d" + QString(18, 'x') + ".mid",
+                           "e" + QString(22, 'x') + ".mid"};
+    }
+    void scanStoresEachPathWhole() {
+        QFETCH(int, prefixBytes);
+        QFETCH(QStringList, names);
+        QTemporaryDir dir;
+        QString folder = dir.path();
+        if (prefixBytes > 0) {
+            const qsizetype pad = prefixBytes - folder.toUtf8().size() - 2;
+            if (pad < 1) QSKIP("temporary folder path too long");
+            folder += QLatin1Char('/') + QString(pad, QLatin1Char('p'));
+        }
+        QStringList paths;
+        QStringList entries;
+        for (const QString& name : names) {
+            paths << folder + QLatin1Char('/') + name;
+            entries << name.chopped(4);
+            touch(paths.last());
+        }
+        if (prefixBytes > 0)
+            QCOMPARE(int(paths.first().toUtf8().size() - names.first().toUtf8().size()),
+                     prefixBytes);
+        Window w(folder);
+        QCOMPARE(w.entries(), entries);
+        QEXPECT_FAIL("mixed lengths in one folder",
+                     "the fourth path doesn't fit the 67-byte buffer but the buffer's text, grown "
+                     "through UTF-8, is taken for it: the third path is stored again",
+                     Continue);
+        QCOMPARE(w.paths(), paths);
+        QCOMPARE(w.probe.AlarmCount(), int(names.size()));
+    }
+
+    void choosingAnEntrySetsTheAlarmFile() {
+        QTemporaryDir dir;
+        for (const char* name : {"a.mid", "b.mid", "c.mid"}) touch(dir.filePath(name));
+        Window w(dir.path());
+        const QPoint below(10, w.list()->viewport()->height() - 3);
+        QVERIFY(!w.list()->itemAt(below));
+        QTest::mouseClick(w.list()->viewport(), Qt::LeftButton, {}, below);
+        QCOMPARE(w.list()->ListIndex(), std::int16_t(-1));
+        QVERIFY(w.probe.AlarmFile().isEmpty());
+        w.clickEntry(1);
+        QCOMPARE(w.list()->ListIndex(), std::int16_t(1));
+        QCOMPARE(w.probe.AlarmFile(), dir.filePath("b.mid"));
+        w.clickEntry(1);
+        QCOMPARE(w.probe.AlarmFile(), dir.filePath("b.mid"));
+        w.clickEntry(2);
+        QCOMPARE(w.probe.AlarmFile(), dir.filePath("c.mid"));
+        // A click event with the selection gone leaves the choice as it was.
+        w.list()->setListIndex(-1);
+        QCOMPARE(w.probe.AlarmFile(), dir.filePath("c.mid"));
+        QVERIFY(w.system.sent.isEmpty());
+    }
+
+    void playAndStopAlarm_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<int>("alarmCount");
+        QTest::addColumn<QString>("alarmFile");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("cleared");  // Picture2
+        const QString file = QStringLiteral("/alarms/a.mid");
+        const QStringList stop{"stop midi", "close midi"};
+        const QStringList play{openCommand(file), "play midi"};
+        QTest::newRow("play") << "Command3" << 1 << false << 2 << file << play << "" << false;
+        QTest::newRow("play, no alarm files")
+            << "Command3" << 1 << false << 0 << "" << QStringList()
+            << "There are no MIDI files in the Application folder" << false;
+        QTest::newRow("play, none chosen") << "Command3" << 1 << false << 2 << "" << QStringList()
+                                           << "An Alarm has not been selected" << false;
+        QTest::newRow("play while playing")
+            << "Command3" << 1 << true << 2 << file << stop + play << "" << true;
+        QTest::newRow("play while playing, none chosen")
+            << "Command3" << 1 << true << 2 << "" << stop << "An Alarm has not been selected"
+            << true;
+        QTest::newRow("play twice")
+            << "Command3" << 2 << false << 2 << file << play + stop + play << "" << true;
+        QTest::newRow("blanks and quotes kept")
+            << "Command3" << 1 << false << 1 << "/my alarms/it's \"loud\".mid"
+            << QStringList{"open sequencer!/my alarms/it's \"loud\".mid alias midi", "play midi"}
+            << "" << false;
+        QTest::newRow("letters beyond ASCII")
+            << "Command3" << 1 << false << 1 << "/alarms/Für Elise 春.mid"
+            << QStringList{"open sequencer!/alarms/Für Elise 春.mid alias midi", "play midi"} << ""
+            << false;
+        QTest::newRow("stop") << "Command4" << 1 << true << 2 << file << stop << "" << true;
+        QTest::newRow("stop twice") << "Command4" << 2 << true << 2 << file << stop << "" << true;
+        QTest::newRow("stop, nothing playing")
+            << "Command4" << 1 << false << 2 << file << QStringList() << "" << false;
+    }
+    void playAndStopAlarm() {
+        QFETCH(QString, button);
+        QFETCH(int, clicks);
+        QFETCH(bool, playing);
+        QFETCH(int, alarmCount);
+        QFETCH(QString, alarmFile);
+        QFETCH(QStringList, sent);
+        QFETCH(QString, message);
+        QFETCH(bool, cleared);
+        Window w(QStringLiteral("/nonexistent-deskclock-folder"));
+        w.probe.AlarmCount() = alarmCount;
+        w.probe.AlarmPaths().assign(alarmCount, alarmFile);
+        w.probe.AlarmFile() = alarmFile;
+        w.probe.AlarmPlaying() = playing ? -1 : 0;
+        w.scribble();
+        const QImage before = w.progress()->image();
+        for (int i = 0; i < clicks; ++i) w.click(qPrintable(button));
+        QCOMPARE(w.system.sent, sent);
+        QCOMPARE(w.system.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        const bool nowPlaying = sent.endsWith(QStringLiteral("play midi"));
+        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(nowPlaying ? -1 : 0));
+        if (cleared)
+            QCOMPARE(w.barPixels(), 0);
+        else
+            QCOMPARE(w.progress()->image(), before);
+    }
+
+    void monitorIsIdleWhileNothingPlays() {
+        QTemporaryDir dir;
+        touch(dir.filePath("a.mid"));
+        Window w(dir.path());
+        w.playbackReplies("1000", "1000");
+        w.probe.AlarmFile() = w.probe.AlarmPaths()[0];
+        w.scribble();
+        const QImage before = w.progress()->image();
+        w.form.Timer1form1_Timer();
+        QVERIFY(w.system.sent.isEmpty());
+        QCOMPARE(w.progress()->image(), before);
+        QCOMPARE(w.list()->ListIndex(), std::int16_t(-1));
+    }
+
+    void monitorDrawsHowFarThePieceHasPlayed_data() {
+        QTest::addColumn<QByteArray>("length");
+        QTest::addColumn<QByteArray>("position");
+        QTest::addColumn<int>("bar");  // pixels; -1: nothing drawn
+        QTest::newRow("length zero") << QByteArray("0") << QByteArray("0") << -1;
+        QTest::newRow("length not a number") << QByteArray("n/a") << QByteArray("5") << -1;
+        QTest::newRow("no length") << QByteArray() << QByteArray("5") << -1;
+        QTest::newRow("at the start") << QByteArray("1000") << QByteArray("0") << 0;
+        QTest::newRow("position not a number") << QByteArray("1000") << QByteArray("x") << 0;
+        QTest::newRow("half way") << QByteArray("1000") << QByteArray("500") << 46;
+        // "500" over "12345" leaves "500\0" then "5" behind it: 500/12345 of 1380 twips.
+        QTest::newRow("shorter position reply") << QByteArray("12345") << QByteArray("500") << 4;
+        QTest::newRow("past the length") << QByteArray("1000") << QByteArray("1500") << 92;
+    }
+    void monitorDrawsHowFarThePieceHasPlayed() {
+        QFETCH(QByteArray, length);
+        QFETCH(QByteArray, position);
+        QFETCH(int, bar);
+        QTemporaryDir dir;
+        for (const char* name : {"a.mid", "b.mid"}) touch(dir.filePath(name));
+        Window w(dir.path());
+        w.clickEntry(0);
+        w.click("Command3");
+        w.playbackReplies(length, position);
+        w.scribble();
+        const QImage before = w.progress()->image();
+        w.system.sent.clear();
+        w.form.Timer1form1_Timer();
+        if (bar < 0) {
+            QCOMPARE(w.system.sent, QStringList{"status midi length"});
+            QCOMPARE(w.progress()->image(), before);
+        } else {
+            QCOMPARE(w.system.sent, QStringList({"status midi length", "status midi position"}));
+            QCOMPARE(w.barPixels(), bar);
+        }
+        QCOMPARE(w.list()->ListIndex(), std::int16_t(0));
+        QCOMPARE(w.probe.AlarmFile(), dir.filePath("a.mid"));
+        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(-1));
+    }
+
+    void monitorMovesToTheNextFileAtTheEnd_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QList<int>>("deleted");
+        QTest::addColumn<int>("next");
+        QTest::newRow("skips deleted files") << 4 << 0 << QList<int>{1, 2} << 3;
+        QTest::newRow("last wraps to first") << 4 << 3 << QList<int>{} << 0;
+        QTest::newRow("wraps past deleted files") << 4 << 2 << QList<int>{3, 0} << 1;
+        QTest::newRow("one entry plays itself") << 1 << 0 << QList<int>{} << 0;
+        QTest::newRow("no file left") << 3 << 1 << QList<int>{0, 1, 2} << 1;
+        QTest::newRow("nothing selected") << 3 << -1 << QList<int>{} << 0;
+    }
+    void monitorMovesToTheNextFileAtTheEnd() {
+        QFETCH(int, count);
+        QFETCH(int, selected);
+        QFETCH(QList<int>, deleted);
+        QFETCH(int, next);
+        QTemporaryDir dir;
+        for (int i = 0; i < count; ++i) touch(dir.filePath(QString(QChar('a' + i)) + ".mid"));
+        Window w(dir.path());
+        if (selected >= 0)
+            w.clickEntry(selected);
+        else
+            w.probe.AlarmFile() = w.probe.AlarmPaths()[0];
+        w.click("Command3");
+        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(-1));
+        for (int i : deleted) QVERIFY(QFile::remove(w.probe.AlarmPaths()[i]));
+        w.playbackReplies("2000", "2000");
+        w.scribble();
+        w.system.sent.clear();
+        w.form.Timer1form1_Timer();
+        const QString path = dir.filePath(QString(QChar('a' + next)) + ".mid");
+        QCOMPARE(w.system.sent,
+                 QStringList({"status midi length", "status midi position", "stop midi",
+                              "close midi", openCommand(path), "play midi"}));
+        QCOMPARE(w.list()->ListIndex(), std::int16_t(next));
+        QCOMPARE(w.probe.AlarmFile(), path);
+        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(-1));
+        QCOMPARE(w.barPixels(), 0);
+        QVERIFY(w.system.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(AlarmTest)
+#include "tst_alarm.moc"

@@ -1,0 +1,425 @@
+// The countdown: the interval slider, Start and Stop Timer, the tick's time left and red bar,
+// and the expiry that brings the window back and plays the alarm.
+#include <QApplication>
+#include <QtTest>
+#include <cmath>
+
+#include "platform/twips.h"
+#include "support/fake_system.h"
+#include "support/form1_probe.h"
+
+using app::Form1Probe;
+
+namespace {
+
+const QString kAlarm = QStringLiteral("/alarms/wake up.mid");
+const QString kOpen = QStringLiteral("open sequencer!/alarms/wake up.mid alias midi");
+const QColor kDarkRed(128, 0, 0);
+
+bool columnIs(const QImage& image, int x, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y)
+        if (image.pixelColor(x, y) != colour) return false;
+    return true;
+}
+
+// Width in pixels of a full-height bar of `ink` from the left edge with only paper beside it;
+// -1 when the surface shows anything else.
+int barWidth(const QImage& image, const QColor& ink, const QColor& paper) {
+    int width = 0;
+    while (width < image.width() && columnIs(image, width, ink)) ++width;
+    for (int x = width; x < image.width(); ++x)
+        if (!columnIs(image, x, paper)) return -1;
+    return width;
+}
+
+// The window after start-up, with no alarm files and the tick left to the test.
+struct Window {
+    FakeSystem system;
+    app::Form1 form{system};
+    Form1Probe probe{form};
+    QColor paper;
+
+    Window() {
+        form.Load();
+        probe.Timer1()->setEnabled(false);
+        paper = bar()->image().pixelColor(0, 0);
+    }
+    platform::HScrollBar* slider() { return probe.control<platform::HScrollBar>("HScroll1"); }
+    platform::PictureBox* bar() { return probe.picture("Picture1"); }
+    QStringList labels() {
+        return {probe.label("Label1")->Caption(), probe.label("Label2")->Caption(),
+                probe.label("Label3")->Caption()};
+    }
+    int barPixels() { return barWidth(bar()->image(), kDarkRed, paper); }
+    // A mark at the right end of Picture1, so that clearing shows.
+    void scribble() { bar()->Line(38, 1200, 0, 1380, 300, Qt::green); }
+    void chooseAlarm() {
+        probe.AlarmPaths() = {kAlarm};
+        probe.AlarmCount() = 1;
+        probe.AlarmFile() = kAlarm;
+    }
+    void click(const char* button) {
+        QTest::mouseClick(probe.control<QPushButton>(button), Qt::LeftButton);
+    }
+    void tickAt(std::int64_t ms) {
+        system.clockMs = ms;
+        form.Timer1form1_Timer();
+    }
+    // A countdown of `minutes` started at clock 0, with the alarm chosen.
+    void start(int minutes) {
+        chooseAlarm();
+        slider()->setValue(static_cast<int>(minutes));
+        system.clockMs = 0;
+        click("Command1");
+        QCOMPARE(probe.TimerRunning(), std::int16_t(-1));
+    }
+};
+
+}  // namespace
+
+class CountdownTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCOMPARE(platform::twipsPerPixel(), 15.0F); }
+
+    void sliderSetsTheInterval_data() {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("125 min") << 125 << false << QStringList{"2", "5", "0"};
+        QTest::newRow("720 min during a run") << 720 << true << QStringList{"12", "0", "0"};
+        QTest::newRow("60 min") << 60 << false << QStringList{"1", "0", "0"};
+        QTest::newRow("59 min during a run") << 59 << true << QStringList{"0", "59", "0"};
+        QTest::newRow("zero") << 0 << false << QStringList{"0", "0", "0"};
+        QTest::newRow("zero during a run") << 0 << true << QStringList{"0", "0", "0"};
+    }
+    void sliderSetsTheInterval() {
+        QFETCH(int, minutes);
+        QFETCH(bool, running);
+        QFETCH(QStringList, labels);
+        Window w;
+        if (running) {
+            w.start(3);
+            w.tickAt(30'000);
+            QVERIFY(w.barPixels() > 0);
+        } else {
+            w.slider()->setValue(3);
+        }
+        w.slider()->setValue(minutes);
+        QCOMPARE(w.labels(), labels);
+        QCOMPARE(w.probe.SecondsLeft(), minutes * 60.0F);
+        QCOMPARE(w.probe.SecondsSet(), minutes * 60.0F);
+        QCOMPARE(w.probe.TimerRunning(), std::int16_t(0));
+        if (running || minutes == 0) QCOMPARE(w.barPixels(), 0);
+        // Stopped: later ticks leave the countdown alone.
+        w.tickAt(90'000);
+        QCOMPARE(w.labels(), labels);
+        QCOMPARE(w.probe.SecondsLeft(), minutes * 60.0F);
+    }
+
+    void keysMoveTheSlider_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("right arrow")
+            << 125 << int(Qt::Key_Right) << 1 << false << 126 << QStringList{"2", "6", "0"};
+        QTest::newRow("left arrow during a run")
+            << 60 << int(Qt::Key_Left) << 1 << true << 59 << QStringList{"0", "59", "0"};
+        QTest::newRow("page down during a run")
+            << 115 << int(Qt::Key_PageDown) << 1 << true << 125 << QStringList{"2", "5", "0"};
+        QTest::newRow("page up to zero during a run")
+            << 10 << int(Qt::Key_PageUp) << 1 << true << 0 << QStringList{"0", "0", "0"};
+        QTest::newRow("page down stops at 720")
+            << 705 << int(Qt::Key_PageDown) << 3 << false << 720 << QStringList{"12", "0", "0"};
+    }
+    void keysMoveTheSlider() {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, presses);
+        QFETCH(bool, running);
+        QFETCH(int, minutes);
+        QFETCH(QStringList, labels);
+        Window w;
+        if (running) {
+            w.start(from);
+            w.tickAt(from * 6'000);  // a tenth of the interval
+            QVERIFY(w.barPixels() > 0);
+        } else {
+            w.slider()->setValue(from);
+        }
+        w.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        w.slider()->setFocus();
+        QVERIFY(w.slider()->hasFocus());
+        for (int i = 0; i < presses; ++i) QTest::keyClick(w.slider(), Qt::Key(key));
+        QCOMPARE(w.slider()->Value(), minutes);
+        QCOMPARE(w.labels(), labels);
+        QCOMPARE(w.probe.SecondsLeft(), minutes * 60.0F);
+        QCOMPARE(w.probe.SecondsSet(), minutes * 60.0F);
+        QCOMPARE(w.probe.TimerRunning(), std::int16_t(0));
+        if (running) QCOMPARE(w.barPixels(), 0);
+    }
+
+    void draggingTheThumbShowsItsPlaceAndStopsARun() {
+        Window w;
+        w.start(30);
+        w.tickAt(600'000);
+        QCOMPARE(w.labels(), QStringList({"0", "20", "0"}));
+        w.slider()->setSliderDown(true);
+        w.slider()->setSliderPosition(125);  // the thumb held at 125, not yet let go
+        QCOMPARE(w.slider()->value(), 30);
+        QCOMPARE(w.labels(), QStringList({"2", "5", "0"}));
+        QCOMPARE(w.probe.SecondsLeft(), 7500.0F);
+        QCOMPARE(w.probe.SecondsSet(), 7500.0F);
+        QCOMPARE(w.probe.TimerRunning(), std::int16_t(0));
+        QCOMPARE(w.barPixels(), 0);
+        w.slider()->setSliderPosition(59);
+        QCOMPARE(w.labels(), QStringList({"0", "59", "0"}));
+        w.slider()->setSliderDown(false);
+        QCOMPARE(w.slider()->value(), 59);
+        QCOMPARE(w.labels(), QStringList({"0", "59", "0"}));
+        QCOMPARE(w.probe.SecondsSet(), 3540.0F);
+    }
+
+    void startRefuses_data() {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<int>("alarmCount");
+        QTest::addColumn<QString>("alarmFile");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("runningAfter");
+        const QString noInterval = QStringLiteral("Set timer to desired interval.");
+        QTest::newRow("no interval, no alarms") << 0 << 0 << QString() << noInterval << 0;
+        QTest::newRow("no interval, alarm chosen") << 0 << 2 << kAlarm << noInterval << 0;
+        QTest::newRow("no alarm files")
+            << 5 << 0 << QString()
+            << QStringLiteral("A minimum one MIDI file is required for the alarm list.") << -1;
+        QTest::newRow("no alarm chosen")
+            << 5 << 2 << QString() << QStringLiteral("Select a MIDI alarm of yoiur choice") << -1;
+    }
+    void startRefuses() {
+        QFETCH(int, minutes);
+        QFETCH(int, alarmCount);
+        QFETCH(QString, alarmFile);
+        QFETCH(QString, message);
+        QFETCH(int, runningAfter);
+        Window w;
+        w.slider()->setValue(minutes);
+        w.probe.AlarmCount() = alarmCount;
+        w.probe.AlarmPaths().assign(alarmCount, kAlarm);
+        w.probe.AlarmFile() = alarmFile;
+        w.probe.TimerRunning() = -1;
+        w.probe.AlarmPlaying() = -1;
+        w.probe.EndSecond() = 999;
+        w.system.clockMs = 5'000;
+        w.click("Command1");
+        QCOMPARE(w.system.messages, QStringList{message});
+        QCOMPARE(w.probe.TimerRunning(), std::int16_t(runningAfter));
+        QCOMPARE(w.probe.EndSecond(), 999);
+        QCOMPARE(w.probe.SecondsLeft(), minutes * 60.0F);
+        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(-1));
+        QVERIFY(w.system.sent.isEmpty());
+    }
+
+    void startSetsTheEndAndStopsTheAlarm_data() {
+        QTest::addColumn<qint64>("clockMs");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<int>("endSecond");
+        QTest::newRow("62.5 rounds down to even") << qint64(2'500) << 1 << false << 62;
+        QTest::newRow("63.5 rounds up to even") << qint64(3'500) << 1 << true << 64;
+        QTest::newRow("longest interval") << qint64(0) << 720 << true << 43'200;
+    }
+    void startSetsTheEndAndStopsTheAlarm() {
+        QFETCH(qint64, clockMs);
+        QFETCH(int, minutes);
+        QFETCH(bool, playing);
+        QFETCH(int, endSecond);
+        Window w;
+        w.chooseAlarm();
+        w.slider()->setValue(minutes);
+        w.probe.AlarmPlaying() = playing ? -1 : 0;
+        w.system.clockMs = clockMs;
+        w.click("Command1");
+        QCOMPARE(w.probe.TimerRunning(), std::int16_t(-1));
+        QCOMPARE(w.probe.EndSecond(), endSecond);
+        QCOMPARE(w.probe.SecondsSet(), minutes * 60.0F);
+        QCOMPARE(w.system.sent, playing ? QStringList({"stop midi", "close midi"}) : QStringList());
+        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(0));
+        QVERIFY(w.system.messages.isEmpty());
+    }
+
+    void startDuringARunGoesOnFromTheLastTick() {
+        Window w;
+        w.start(5);
+        QCOMPARE(w.probe.EndSecond(), 300);
+        w.tickAt(150'000);
+        QCOMPARE(w.probe.SecondsLeft(), 150.0F);
+        w.system.clockMs = 200'000;  // 50 s without a tick
+        w.click("Command1");
+        QCOMPARE(w.probe.EndSecond(), 350);
+        QCOMPARE(w.probe.SecondsSet(), 300.0F);
+        w.tickAt(210'000);
+        QCOMPARE(w.probe.SecondsLeft(), 140.0F);
+        QCOMPARE(w.labels(), QStringList({"0", "2", "20"}));
+    }
+
+    void countdownRunsAcrossTheOld32BitWrap_data() {
+        QTest::addColumn<qint64>("startMs");
+        QTest::addColumn<int>("endSecond");
+        QTest::addColumn<qint64>("midMs");
+        QTest::addColumn<QString>("midSeconds");
+        QTest::newRow("2^31 ms") << (qint64(1) << 31) - 30'000 << 2'147'514
+                                 << (qint64(1) << 31) + 10'000 << "20";
+        QTest::newRow("2^32 ms") << (qint64(1) << 32) - 30'000 << 4'294'997
+                                 << (qint64(1) << 32) + 10'000 << "19";
+    }
+    void countdownRunsAcrossTheOld32BitWrap() {
+        QFETCH(qint64, startMs);
+        QFETCH(int, endSecond);
+        QFETCH(qint64, midMs);
+        QFETCH(QString, midSeconds);
+        Window w;
+        w.chooseAlarm();
+        w.slider()->setValue(1);
+        w.system.clockMs = startMs;
+        w.click("Command1");
+        QCOMPARE(w.probe.EndSecond(), endSecond);
+        w.tickAt(midMs);
+        QCOMPARE(w.labels(), QStringList({"0", "0", midSeconds}));
+        w.tickAt((endSecond - 1) * qint64(1000));
+        QCOMPARE(w.labels(), QStringList({"0", "0", "1"}));
+        QCOMPARE(w.probe.TimerRunning(), std::int16_t(-1));
+        w.tickAt(endSecond * qint64(1000) - 400);
+        QCOMPARE(w.probe.TimerRunning(), std::int16_t(0));
+        QVERIFY(w.system.sent.contains(kOpen));
+    }
+
+    void tickShowsTheTimeLeft_data() {
+        QTest::addColumn<double>("secondsLeft");
+        QTest::addColumn<float>("wholeSeconds");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("two hours") << 7200.0 << 7200.0F << QStringList{"2", "0", "0"};
+        QTest::newRow("a second short of an hour")
+            << 3599.0 << 3599.0F << QStringList{"0", "59", "59"};
+        QTest::newRow("half a second is cut off")
+            << 3599.5 << 3599.0F << QStringList{"0", "59", "59"};
+        QTest::newRow("1 h 2 min 5 s") << 3725.0 << 3725.0F << QStringList{"1", "2", "5"};
+        QTest::newRow("one second") << 1.0 << 1.0F << QStringList{"0", "0", "1"};
+    }
+    void tickShowsTheTimeLeft() {
+        QFETCH(double, secondsLeft);
+        QFETCH(float, wholeSeconds);
+        QFETCH(QStringList, labels);
+        Window w;
+        w.start(720);
+        w.tickAt(std::llround((43'200 - secondsLeft) * 1000));
+        QCOMPARE(w.probe.SecondsLeft(), wholeSeconds);
+        QCOMPARE(w.labels(), labels);
+        QCOMPARE(w.probe.TimerRunning(), std::int16_t(-1));
+        QVERIFY(w.system.sent.isEmpty());
+    }
+
+    void tickDrawsTheElapsedPartInDarkRed() {
+        Window w;
+        w.start(5);
+        w.tickAt(150'000);  // 150 of 300 s left: half of 1380 twips
+        QCOMPARE(w.barPixels(), 46);
+        // Each tick draws over the last one's bar without clearing it.
+        w.probe.EndSecond() = 390;
+        w.tickAt(150'000);
+        QCOMPARE(w.probe.SecondsLeft(), 240.0F);
+        QCOMPARE(w.barPixels(), 46);
+        w.tickAt(250'000);
+        QCOMPARE(w.barPixels(), 49);  // 1380 * 160/300 = 736 twips
+    }
+
+    void idleTickLeavesTheCountdownAlone() {
+        Window w;
+        w.slider()->setValue(125);
+        w.scribble();
+        const QImage before = w.bar()->image();
+        w.probe.EndSecond() = 10;  // long past, were it running
+        w.tickAt(3'600'000);
+        QCOMPARE(w.labels(), QStringList({"2", "5", "0"}));
+        QCOMPARE(w.probe.SecondsLeft(), 7500.0F);
+        QCOMPARE(w.bar()->image(), before);
+        QVERIFY(w.system.sent.isEmpty());
+    }
+
+    void expiryRestoresTheWindowResetsAndPlays_data() {
+        QTest::addColumn<qint64>("tickMs");
+        QTest::addColumn<bool>("intervalZeroed");
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("0.4 s left") << qint64(299'600) << false << false;
+        QTest::newRow("on the end second") << qint64(300'000) << false << true;
+        QTest::newRow("late tick") << qint64(307'250) << false << false;
+        QTest::newRow("interval zeroed") << qint64(200'000) << true << false;
+    }
+    void expiryRestoresTheWindowResetsAndPlays() {
+        QFETCH(qint64, tickMs);
+        QFETCH(bool, intervalZeroed);
+        QFETCH(bool, playing);
+        Window w;
+        w.start(5);
+        if (playing) w.click("Command3");
+        w.tickAt(150'000);
+        QCOMPARE(w.barPixels(), 46);
+        if (intervalZeroed) w.probe.SecondsSet() = 0;
+        w.form.showMinimized();
+        QVERIFY(w.form.isMinimized());
+        w.system.sent.clear();
+        w.tickAt(tickMs);
+        QVERIFY(!w.form.isMinimized());
+        QCOMPARE(w.form.WindowState(), std::int16_t(0));
+        QCOMPARE(w.probe.TimerRunning(), std::int16_t(0));
+        QCOMPARE(w.barPixels(), 0);
+        QCOMPARE(w.slider()->Value(), 0);
+        QCOMPARE(w.labels(), QStringList({"0", "0", "0"}));
+        QCOMPARE(w.probe.SecondsLeft(), 0.0F);
+        QCOMPARE(w.probe.SecondsSet(), 0.0F);
+        QStringList sent{kOpen, "play midi", "status midi length"};
+        if (playing) sent = QStringList{"stop midi", "close midi"} + sent;
+        QCOMPARE(w.system.sent, sent);
+        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(-1));
+        QVERIFY(w.system.messages.isEmpty());
+    }
+
+    void expiryWritesTheLabelsOnlyThroughTheSlider() {
+        Window w;
+        w.chooseAlarm();
+        w.probe.SecondsSet() = 60;
+        w.probe.EndSecond() = 60;
+        w.probe.TimerRunning() = -1;  // the slider stays at 0
+        w.tickAt(59'000);
+        QCOMPARE(w.labels(), QStringList({"0", "0", "1"}));
+        w.tickAt(60'000);
+        QCOMPARE(w.probe.TimerRunning(), std::int16_t(0));
+        QCOMPARE(w.labels(), QStringList({"0", "0", "1"}));
+        QCOMPARE(w.system.sent.first(), kOpen);
+    }
+
+    void stopTimerResetsAndLetsTheAlarmPlay() {
+        Window w;
+        w.start(30);
+        w.click("Command3");
+        w.tickAt(600'000);
+        QCOMPARE(w.barPixels(), 31);  // 1380 * 600/1800 = 460 twips
+        w.system.sent.clear();
+        w.click("Command2");
+        QCOMPARE(w.probe.TimerRunning(), std::int16_t(0));
+        QCOMPARE(w.barPixels(), 0);
+        QCOMPARE(w.labels(), QStringList({"0", "0", "0"}));
+        QCOMPARE(w.slider()->Value(), 0);
+        QCOMPARE(w.probe.SecondsLeft(), 0.0F);
+        QCOMPARE(w.probe.SecondsSet(), 0.0F);
+        QVERIFY(w.system.sent.isEmpty());
+        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(-1));
+    }
+};
+
+QTEST_MAIN(CountdownTest)
+#include "tst_countdown.moc"
