@@ -6,9 +6,10 @@ namespace {
 
 // The path kept for an alarm file: the text of the short-path call, up to its terminator;
 // the full path when that doesn't fit the buffer; empty when the file has gone.
-QString storedPath(std::int32_t result, const QString& shortPathBuffer, const QString& fullPath) {
+QString storedPath(std::int32_t result, std::int32_t bufferSize, const QString& shortPathBuffer,
+                   const QString& fullPath) {
     if (result == 0) return QString();
-    if (result > shortPathBuffer.size()) return fullPath;
+    if (result > bufferSize) return fullPath;
     return shortPathBuffer.left(shortPathBuffer.indexOf(QChar(0)));
 }
 
@@ -26,7 +27,7 @@ void Form1::scanAlarms(QString& ShortPathBuffer) {
         QString& path = AlarmPaths[static_cast<std::size_t>(AlarmCount)];
         path = pattern.left(pattern.size() - 5) + name;
         const std::int32_t result = platform::GetShortPathNameA(path, ShortPathBuffer, 67);
-        path = storedPath(result, ShortPathBuffer, path);
+        path = storedPath(result, 67, ShortPathBuffer, path);
         ++AlarmCount;
     }
 }

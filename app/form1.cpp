@@ -50,7 +50,9 @@ std::int64_t Form1::timeGetTime() {
     return system_.milliseconds();
 }
 
+// The box is modal and its procedure waits for it: no tick may run in the meantime.
 void Form1::MsgBox(const QString& prompt) {
+    const QSignalBlocker holdTicks(Timer1);
     system_.messageBox(prompt);
 }
 

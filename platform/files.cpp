@@ -27,7 +27,7 @@ std::int32_t GetShortPathNameA(const QString& path, QString& buffer, std::int32_
     const auto needed = static_cast<std::int32_t>(shortForm.size()) + 1;
     if (needed > size) return needed;
     QByteArray bytes = buffer.toUtf8();
-    bytes.resize(std::max<qsizetype>(bytes.size(), size), ' ');
+    bytes.resize(size, ' ');
     bytes.replace(0, needed, shortForm + '\0');
     buffer = QString::fromUtf8(bytes.constData(), bytes.size());
     return needed - 1;

@@ -140,10 +140,6 @@ private slots:
                      prefixBytes);
         Window w(folder);
         QCOMPARE(w.entries(), entries);
-        QEXPECT_FAIL("mixed lengths in one folder",
-                     "the fourth path doesn't fit the 67-byte buffer but the buffer's text, grown "
-                     "through UTF-8, is taken for it: the third path is stored again",
-                     Continue);
         QCOMPARE(w.paths(), paths);
         QCOMPARE(w.probe.AlarmCount(), int(names.size()));
     }
