@@ -21,6 +21,8 @@ using Bytes = std::span<const std::uint8_t>;
 
 // Only this much of the input is read; it bounds the memory of the normalized copy.
 constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
+// The most tracks a header can declare; bounds the memory per track.
+constexpr std::size_t kMaxTracks = 0xFFFF;
 // Nothing plays after a day; it also keeps every delta of the normalized file to four bytes.
 constexpr std::int64_t kMaxMicros = std::int64_t{24} * 3600 * 1'000'000;
 
@@ -78,13 +80,19 @@ std::optional<Header> readHeader(Bytes smf) {
 }
 
 struct Tempo {
-    std::int64_t tick;
+    std::uint32_t tick;
     std::uint32_t microsecondsPerQuarter;
 };
 
 struct Track {
     Bytes body;
-    std::vector<Tempo> tempos;
+    std::size_t firstTempo;  // its tempo changes in Tracks::tempos
+    std::size_t endTempo;
+};
+
+struct Tracks {
+    std::vector<Track> list;
+    std::vector<Tempo> tempos;  // of every track, in track order
 };
 
 bool looksLikeChunkName(Bytes b, std::size_t at) {
@@ -99,32 +107,30 @@ std::size_t find(Bytes b, std::size_t from, std::string_view tag) {
     return static_cast<std::size_t>(it - b.begin());
 }
 
-Track scanTrack(Bytes body, std::size_t& consumed, bool& sawEnd) {
-    Track track{body, {}};
+// Adds the track and its tempo changes; gives where the next chunk starts.
+std::size_t addTrack(Tracks& tracks, Bytes smf, std::size_t start, std::uint64_t declaredEnd) {
+    const Bytes body = smf.subspan(start, clampTo(smf, declaredEnd) - start);
+    const std::size_t firstTempo = tracks.tempos.size();
     TrackReader reader(body);
     while (const auto e = reader.next()) {
-        if (e->kind == EventKind::tempo) track.tempos.push_back({e->tick, e->tempo});
+        if (e->kind == EventKind::tempo) tracks.tempos.push_back({e->tick, e->tempo});
     }
-    consumed = reader.position();
-    sawEnd = reader.sawEndOfTrack();
-    return track;
+    tracks.list.push_back({body, firstTempo, tracks.tempos.size()});
+
+    // Ended early, right where another track chunk starts: the declared length was wrong.
+    const std::size_t stop = start + reader.position();
+    return reader.sawEndOfTrack() && hasTag(smf, stop, "MTrk") ? stop : clampTo(smf, declaredEnd);
 }
 
 // Every track chunk really present, whatever the header declares. Unknown chunks are skipped;
-// bytes that are no chunk at all are passed over up to the next "MTrk". A track that ends before
-// its declared length, right where another track chunk starts, declared a wrong length.
-std::vector<Track> readTracks(Bytes smf, std::size_t pos) {
-    std::vector<Track> tracks;
-    while (smf.size() - pos >= 8) {
+// bytes that are no chunk at all are passed over up to the next "MTrk".
+Tracks readTracks(Bytes smf, std::size_t pos) {
+    Tracks tracks;
+    while (smf.size() - pos >= 8 && tracks.list.size() < kMaxTracks) {
         const std::size_t start = pos + 8;
         const std::uint64_t declaredEnd = std::uint64_t{start} + be32(smf, pos + 4);
         if (hasTag(smf, pos, "MTrk")) {
-            std::size_t consumed = 0;
-            bool sawEnd = false;
-            tracks.push_back(
-                scanTrack(smf.subspan(start, clampTo(smf, declaredEnd) - start), consumed, sawEnd));
-            const std::size_t stop = start + consumed;
-            pos = sawEnd && hasTag(smf, stop, "MTrk") ? stop : clampTo(smf, declaredEnd);
+            pos = addTrack(tracks, smf, start, declaredEnd);
         } else if (looksLikeChunkName(smf, pos) && declaredEnd <= smf.size()) {
             pos = static_cast<std::size_t>(declaredEnd);
         } else {
@@ -217,26 +223,20 @@ struct Playback {
     std::int64_t pendingMs = 0;
 };
 
-TempoMap withTempos(TempoMap map, const std::vector<Tempo>& tempos) {
+// `tempos` in tick order.
+TempoMap withTempos(TempoMap map, std::span<const Tempo> tempos) {
+    map.reserve(tempos.size());
     for (const Tempo& t : tempos) map.add(t.tick, t.microsecondsPerQuarter);
     return map;
 }
 
-// Tempo changes of all tracks in tick order; for equal ticks, the last in track order wins.
-std::vector<Tempo> allTempos(const std::vector<Track>& tracks) {
-    std::vector<Tempo> all;
-    for (const Track& t : tracks) all.insert(all.end(), t.tempos.begin(), t.tempos.end());
-    std::stable_sort(all.begin(), all.end(),
-                     [](const Tempo& a, const Tempo& b) { return a.tick < b.tick; });
-    return all;
-}
-
 // Format 2: the tracks are patterns played one after another, each with its own tempo map.
-std::int64_t playInSequence(const std::vector<Track>& tracks, const TempoMap& base,
-                            NormalizedWriter& out) {
+std::int64_t playInSequence(const Tracks& tracks, const TempoMap& base, NormalizedWriter& out) {
     std::int64_t start = 0;
-    for (const Track& track : tracks) {
-        const TempoMap map = withTempos(base, track.tempos);
+    for (const Track& track : tracks.list) {
+        const TempoMap map = withTempos(
+            base,
+            std::span(tracks.tempos).subspan(track.firstTempo, track.endTempo - track.firstTempo));
         Playback p(track.body, start);
         for (p.advance(map); p.pending; p.advance(map)) out.add(p.pendingMs, *p.pending);
         start = p.endMicros;
@@ -246,14 +246,20 @@ std::int64_t playInSequence(const std::vector<Track>& tracks, const TempoMap& ba
 
 // Formats 0 and 1: all tracks at once on one tempo map. Events at the same millisecond keep
 // track order, then file order.
-std::int64_t playTogether(const std::vector<Track>& tracks, const TempoMap& base,
-                          NormalizedWriter& out) {
-    const TempoMap map = withTempos(base, allTempos(tracks));
+std::int64_t playTogether(Tracks tracks, const TempoMap& base, NormalizedWriter& out) {
+    // Tempo changes of all tracks in tick order; at equal ticks, the last in track order wins.
+    const auto byTick = [](const Tempo& a, const Tempo& b) { return a.tick < b.tick; };
+    if (!std::is_sorted(tracks.tempos.begin(), tracks.tempos.end(), byTick)) {
+        std::stable_sort(tracks.tempos.begin(), tracks.tempos.end(), byTick);
+    }
+    const TempoMap map = withTempos(base, tracks.tempos);
+    tracks.tempos = {};
+
     std::vector<Playback> plays;
-    plays.reserve(tracks.size());
+    plays.reserve(tracks.list.size());
     using Next = std::pair<std::int64_t, std::size_t>;  // time, track
     std::priority_queue<Next, std::vector<Next>, std::greater<>> queue;
-    for (const Track& track : tracks) {
+    for (const Track& track : tracks.list) {
         Playback& p = plays.emplace_back(track.body, 0);
         p.advance(map);
         if (p.pending) queue.emplace(p.pendingMs, plays.size() - 1);
@@ -262,8 +268,10 @@ std::int64_t playTogether(const std::vector<Track>& tracks, const TempoMap& base
         const std::size_t i = queue.top().second;
         queue.pop();
         Playback& p = plays[i];
-        out.add(p.pendingMs, *p.pending);
-        p.advance(map);
+        do {  // on with this track while it stays first
+            out.add(p.pendingMs, *p.pending);
+            p.advance(map);
+        } while (p.pending && (queue.empty() || Next{p.pendingMs, i} < queue.top()));
         if (p.pending) queue.emplace(p.pendingMs, i);
     }
     std::int64_t end = 0;
@@ -280,12 +288,12 @@ std::optional<Song> readSong(std::span<const std::uint8_t> bytes) {
     if (!header) return std::nullopt;
     const auto base = TempoMap::fromDivision(header->division);
     if (!base) return std::nullopt;
-    const std::vector<Track> tracks = readTracks(*smf, header->tracksAt);
-    if (tracks.empty()) return std::nullopt;
+    Tracks tracks = readTracks(*smf, header->tracksAt);
+    if (tracks.list.empty()) return std::nullopt;
 
     NormalizedWriter out(smf->size());
-    const std::int64_t lengthMs =
-        header->format == 2 ? playInSequence(tracks, *base, out) : playTogether(tracks, *base, out);
+    const std::int64_t lengthMs = header->format == 2 ? playInSequence(tracks, *base, out)
+                                                      : playTogether(std::move(tracks), *base, out);
     return Song{std::move(out).finish(lengthMs), lengthMs};
 }
 

@@ -1,5 +1,7 @@
 #include "midi/tempo_map.h"
 
+#include <algorithm>
+
 namespace midi::detail {
 
 std::optional<TempoMap> TempoMap::fromDivision(std::uint16_t division) {
@@ -21,17 +23,23 @@ TempoMap::TempoMap(bool smpte, std::int64_t numerator, std::int64_t denominator)
       denominator_(denominator),
       segments_{{0, 0, kDefaultTempo}} {}
 
-void TempoMap::add(std::int64_t tick, std::uint32_t microsecondsPerQuarter) {
+void TempoMap::add(std::uint32_t tick, std::uint32_t microsecondsPerQuarter) {
     if (smpte_) return;
     std::size_t last = segments_.size() - 1;
-    segments_.push_back({tick, micros(tick, last), microsecondsPerQuarter});
+    segments_.push_back({micros(tick, last), tick, microsecondsPerQuarter});
 }
 
-std::int64_t TempoMap::micros(std::int64_t tick, std::size_t& segment) const {
+std::int64_t TempoMap::micros(std::uint32_t tick, std::size_t& segment) const {
     if (smpte_) return tick * numerator_ / denominator_;
-    while (segment + 1 < segments_.size() && segments_[segment + 1].tick <= tick) ++segment;
+    if (segment + 1 < segments_.size() && segments_[segment + 1].tick <= tick) {
+        // Past the next change: many tracks may each cross many changes, so search.
+        const auto after = std::upper_bound(
+            segments_.begin() + static_cast<std::ptrdiff_t>(segment + 1), segments_.end(), tick,
+            [](std::uint32_t t, const Segment& s) { return t < s.tick; });
+        segment = static_cast<std::size_t>(after - segments_.begin()) - 1;
+    }
     const Segment& s = segments_[segment];
-    return s.micros + (tick - s.tick) * s.tempo / denominator_;
+    return s.micros + std::int64_t{tick - s.tick} * s.tempo / denominator_;
 }
 
 }  // namespace midi::detail

@@ -17,15 +17,17 @@ public:
 
     // A tempo in microseconds per quarter note from `tick` on; ticks must not go back.
     // SMPTE time ignores tempo.
-    void add(std::int64_t tick, std::uint32_t microsecondsPerQuarter);
+    void add(std::uint32_t tick, std::uint32_t microsecondsPerQuarter);
 
-    // `segment` is the caller's place in the map, so ticks read in order cost constant time.
-    std::int64_t micros(std::int64_t tick, std::size_t& segment) const;
+    // `segment` is the caller's place in the map: ticks read in order seldom search.
+    std::int64_t micros(std::uint32_t tick, std::size_t& segment) const;
+
+    void reserve(std::size_t tempoChanges) { segments_.reserve(tempoChanges + 1); }
 
 private:
     struct Segment {
-        std::int64_t tick;
         std::int64_t micros;
+        std::uint32_t tick;
         std::uint32_t tempo;
     };
 

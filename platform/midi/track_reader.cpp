@@ -12,7 +12,7 @@ std::optional<Event> TrackReader::next() {
     if (tick_ > kMaxTick) return std::nullopt;
 
     Event e;
-    e.tick = tick_;
+    e.tick = static_cast<std::uint32_t>(tick_);
     std::uint8_t status = body_[pos_];
     if (status < 0x80) {
         if (running_ == 0) return std::nullopt;
@@ -39,6 +39,7 @@ std::optional<Event> TrackReader::next() {
 }
 
 std::optional<std::uint32_t> TrackReader::varLen() {
+    if (pos_ < body_.size() && body_[pos_] < 0x80) return body_[pos_++];  // most deltas
     // Four bytes at most: a longer one is not a valid quantity.
     std::uint32_t value = 0;
     for (int i = 0; i < 4 && pos_ < body_.size(); ++i) {

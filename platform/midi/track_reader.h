@@ -9,12 +9,12 @@
 namespace midi::detail {
 
 // A track whose ticks pass this ends there: keeps every product of ticks and tempo within 64 bits.
-inline constexpr std::int64_t kMaxTick = std::int64_t{1} << 32;
+inline constexpr std::int64_t kMaxTick = 0xFFFF'FFFF;
 
 enum class EventKind : std::uint8_t { channel, sysex, tempo, endOfTrack, other };
 
 struct Event {
-    std::int64_t tick = 0;
+    std::uint32_t tick = 0;
     EventKind kind = EventKind::other;
     std::array<std::uint8_t, 3> message{};  // channel message: status, then data bytes
     std::uint8_t messageSize = 0;
