@@ -243,6 +243,25 @@ private slots:
                      qPrintable(QStringLiteral("cut at %1: %2").arg(n).arg(events)));
         }
     }
+
+    // The alarms we ship read, hold notes (status 9n) and last a few seconds to under a minute.
+    void shippedAlarmsRead() {
+        const QDir folder(QStringLiteral(DESKCLOCK_ALARMS_DIR));
+        const QStringList names = folder.entryList({QStringLiteral("*.mid")}, QDir::Files);
+        QVERIFY(names.size() >= 3);
+        for (const QString& name : names) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray data = file.readAll();
+            const auto song =
+                midi::readSong({reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                static_cast<std::size_t>(data.size())});
+            QVERIFY2(song, qPrintable(name));
+            QVERIFY2(song->lengthMs >= 3'000 && song->lengthMs <= 45'000, qPrintable(name));
+            QVERIFY2(decode(song->normalized).events.contains(QLatin1String(":9")),
+                     qPrintable(name));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(MidiSongTest)
