@@ -8,9 +8,10 @@ title='Date - Time - Timer 4-18-2002 RZK'
 work=$(mktemp -d)
 xvfb_pid='' clock_pid=''
 cleanup() {
-    [[ -n $clock_pid ]] && kill "$clock_pid" 2>/dev/null && wait "$clock_pid" 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    set +e
+    for pid in $clock_pid $xvfb_pid; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
     rm -rf "$work"
+    return 0
 }
 trap cleanup EXIT
 
