@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -22,6 +23,10 @@ public:
     // Carries out one command string (UTF-8). Returns 0 on success, an error code otherwise.
     // A reply is written into `reply` in place: the text, one NUL, the rest as it was.
     std::int32_t sendString(std::string_view command, std::span<char> reply);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace sound

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sound/sequencer.h"
+
+namespace sound {
+
+// How the synthesizer is set up. The defaults are the program's; tests swap the drivers and the
+// SoundFont.
+struct SynthOptions {
+    // FluidSynth audio drivers, tried in this order at every open until one starts. PipeWire
+    // desktops serve the "pulseaudio" one; "sdl2" only works once the program has initialised
+    // SDL's audio itself.
+    std::vector<std::string> drivers{"pulseaudio", "alsa", "jack", "sdl2", "oss"};
+    // Empty: FluidSynth's synth.default-soundfont (the distribution's preferred General MIDI
+    // SoundFont), then the fallback.
+    std::string soundFont;
+    std::string fallbackSoundFont{"/usr/share/sounds/sf2/TimGM6mb.sf2"};
+    // Where the "file" driver writes (audio.file.name); left at FluidSynth's default when empty.
+    std::string fileDriverOutput;
+    // FluidSynth's 0.2 leaves a piano tune near -29 dBFS, quiet for an alarm. With TimGM6mb a
+    // piano tune peaks near -24 dBFS at 0.35 and a loud band chord (piano and string chords,
+    // bass and drums at velocity 100) near -1.3 dBFS; its strings are too hot for more.
+    double gain = 0.35;
+    // FluidSynth's 64 frames stutter on a busy machine; 1024 is about 23 ms a period.
+    int periodSize = 1024;
+    // Loads only the samples of the instruments in use: a big SoundFont takes a fifth of the
+    // memory.
+    bool dynamicSampleLoading = true;
+};
+
+// The Sequencer over FluidSynth: one synthesizer with its SoundFont for the life of the object,
+// and per open piece a MIDI player and an audio driver. Not thread-safe: one caller at a time.
+class FluidSequencer final : public Sequencer {
+public:
+    explicit FluidSequencer(SynthOptions options = {});
+    ~FluidSequencer() override;
+    FluidSequencer(const FluidSequencer&) = delete;
+    FluidSequencer& operator=(const FluidSequencer&) = delete;
+
+    // Starts creating the synthesizer and loading the SoundFont on another thread. An open that
+    // comes before it has finished waits; an open without preload loads on the calling thread.
+    void preload();
+
+    std::int32_t open(std::string_view path) override;
+    std::int32_t play() override;
+    void stop() override;
+    void close() override;
+    std::int64_t lengthMs() const override;
+    std::int64_t positionMs() const override;
+
+    // The audio driver that the open piece plays through, empty when none is open.
+    std::string driverName() const;
+
+private:
+    struct Engine;
+    struct Piece;
+
+    bool ensureEngine();
+
+    SynthOptions options_;
+    std::future<std::unique_ptr<Engine>> loading_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Piece> piece_;
+};
+
+}  // namespace sound

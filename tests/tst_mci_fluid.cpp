@@ -1,0 +1,491 @@
+// The command strings over real FluidSynth, playing into a WAV file through its "file" driver,
+// so no sound server or sound card is needed.
+
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include "mci_wav.h"
+#include "sound/command_interpreter.h"
+#include "sound/fluid_sequencer.h"
+#include "sound/mci_device.h"
+#include "sound/mci_errors.h"
+#include "support/smf_writer.h"
+
+using smf::Bytes;
+using smf::Track;
+
+namespace {
+
+const char* const timGm = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+// Quarter notes of `noteTicks` on one channel, then the end of the track.
+Track notes(int count, int noteTicks, int channel = 0, int program = 0, int velocity = 100) {
+    Track t;
+    t.program(0, channel, program);
+    for (int i = 0; i < count; ++i) {
+        const int key = 60 + (i * 5) % 17;
+        t.noteOn(0, channel, key, velocity).noteOff(std::uint32_t(noteTicks), channel, key);
+    }
+    return t.endOfTrack();
+}
+
+// Format 0 at 120 bpm: `count` notes of 250 ms.
+Bytes melody(int count, int program = 0) {
+    Track t = Track().tempo(0, 500'000);
+    return smf::file(0, 480, {Track(t).raw(notes(count, 240, 0, program).body())});
+}
+
+// Format 1: a tempo track going from 120 to 240 bpm after two quarters, and a note track of
+// eight quarters: 2 x 500 ms + 6 x 250 ms.
+Bytes tempoChange() {
+    Track tempo;
+    tempo.tempo(0, 500'000).tempo(960, 250'000).endOfTrack(2880);
+    return smf::file(1, 480, {tempo, notes(8, 480)});
+}
+
+// A loud band chord held for two seconds: piano, strings, bass and drums at velocity 100.
+Bytes bandChord() {
+    Track t = Track().tempo(0, 500'000);
+    const std::pair<int, int> parts[] = {{0, 0}, {1, 48}, {2, 33}};
+    for (auto [channel, program] : parts) t.program(0, channel, program);
+    for (int key : {60, 64, 67, 72}) t.noteOn(0, 0, key, 100).noteOn(0, 1, key, 100);
+    t.noteOn(0, 2, 36, 100);
+    for (int key : {36, 38, 49}) t.noteOn(0, 9, key, 100);
+    t.noteOff(1920, 0, 60);
+    for (int key : {64, 67, 72}) t.noteOff(0, 0, key);
+    for (int key : {60, 64, 67, 72}) t.noteOff(0, 1, key);
+    return smf::file(0, 480, {t.noteOff(0, 2, 36).endOfTrack()});
+}
+
+// An organ chord held for ten seconds: it rings until something silences it.
+Bytes organ() {
+    Track t = Track().tempo(0, 500'000).program(0, 0, 19);
+    for (int key : {48, 55, 60, 64}) t.noteOn(0, 0, key, 100);
+    t.noteOff(9600, 0, 48);
+    for (int key : {55, 60, 64}) t.noteOff(0, 0, key);
+    return smf::file(0, 480, {t.endOfTrack()});
+}
+
+double residentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024;
+    }
+    return 0;
+}
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// The interpreter over FluidSynth, as MciDevice puts them together, with test options.
+struct Device {
+    explicit Device(sound::SynthOptions options) : sequencer(std::move(options)) {}
+
+    std::int32_t send(const QByteArray& command) {
+        char reply[32];
+        return mci.execute(std::string_view(command.constData(), std::size_t(command.size())),
+                           reply);
+    }
+    std::int32_t open(const QString& path) {
+        return send("open sequencer!" + path.toUtf8() + " alias midi");
+    }
+    // The reply of "status midi <what>", or -1 when it fails.
+    qint64 status(const char* what) {
+        char reply[32];
+        const QByteArray command = QByteArray("status midi ") + what;
+        if (mci.execute(command.toStdString(), reply) != 0) return -1;
+        return QByteArray(reply).toLongLong();
+    }
+
+    sound::FluidSequencer sequencer;
+    sound::CommandInterpreter mci{sequencer};
+};
+
+}  // namespace
+
+class MciFluidTest : public QObject {
+    Q_OBJECT
+
+private:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString write(const QString& name, const Bytes& bytes) const {
+        QFile f(path(name));
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) !=
+                qint64(bytes.size())) {
+            qFatal("cannot write %s", qPrintable(path(name)));
+        }
+        return f.fileName();
+    }
+    sound::SynthOptions fileOptions(const QString& wavName = QStringLiteral("out.wav")) const {
+        sound::SynthOptions options;
+        options.drivers = {"file"};
+        options.soundFont = timGm;
+        options.fileDriverOutput = path(wavName).toStdString();
+        return options;
+    }
+    std::optional<mci_test::Wav> playToWav(const Bytes& song, const QString& wavName,
+                                           int stopAfterMs);
+
+    QTemporaryDir dir_;
+
+private slots:
+    void initTestCase();
+    // First, while nothing else has touched the memory figures.
+    void preloadFigures_data();
+    void preloadFigures();
+    void lengthFollowsTempoMap_data();
+    void lengthFollowsTempoMap();
+    void playStopClose();
+    void positionEndsAtLengthAndStays();
+    void badFilesRefused_data();
+    void badFilesRefused();
+    void secondOpenRefusedAndReopenWorks();
+    void awkwardNamesOpenTheRightFile_data();
+    void awkwardNamesOpenTheRightFile();
+    void soundFontChoice_data();
+    void soundFontChoice();
+    void noAudioOutput_data();
+    void noAudioOutput();
+    void loudButNotClipped_data();
+    void loudButNotClipped();
+    void stopSilencesAtOnce();
+    void destructorInAnyState_data();
+    void destructorInAnyState();
+    void mciDeviceDestructorBeforeAnyOpen();
+};
+
+void MciFluidTest::initTestCase() {
+    QVERIFY(dir_.isValid());
+    QVERIFY2(QFile::exists(timGm), "timgm6mb-soundfont is not installed");
+}
+
+void MciFluidTest::lengthFollowsTempoMap_data() {
+    QTest::addColumn<Bytes>("song");
+    QTest::addColumn<qint64>("lengthMs");
+    QTest::newRow("format 0, 120 bpm") << melody(8) << qint64(2000);
+    QTest::newRow("format 1, tempo change") << tempoChange() << qint64(2500);
+    QTest::newRow("no tempo: 120 bpm") << smf::file(0, 96, {notes(3, 96)}) << qint64(1500);
+}
+
+void MciFluidTest::lengthFollowsTempoMap() {
+    QFETCH(Bytes, song);
+    QFETCH(qint64, lengthMs);
+    Device device(fileOptions());
+    QCOMPARE(device.open(write(QStringLiteral("song.mid"), song)), 0);
+    QCOMPARE(device.status("length"), lengthMs);
+    QCOMPARE(device.status("position"), qint64(0));
+}
+
+void MciFluidTest::playStopClose() {
+    Device device(fileOptions());
+    QCOMPARE(device.open(write(QStringLiteral("melody.mid"), melody(8))), 0);
+    QCOMPARE(device.sequencer.driverName(), std::string("file"));
+    QCOMPARE(device.send("play midi"), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(device.status("position") > 0, 5000);
+
+    QCOMPARE(device.send("stop midi"), 0);
+    const qint64 stoppedAt = device.status("position");
+    QVERIFY(stoppedAt > 0 && stoppedAt <= 2000);
+    QTest::qWait(200);
+    QCOMPARE(device.status("position"), stoppedAt);
+
+    QCOMPARE(device.send("play midi"), 0);
+    QCOMPARE(device.send("close midi"), 0);
+    QCOMPARE(device.status("position"), qint64(-1));
+    QCOMPARE(device.send("play midi"), sound::mci::deviceNotOpen);
+}
+
+void MciFluidTest::positionEndsAtLengthAndStays() {
+    Device device(fileOptions());
+    QCOMPARE(device.open(write(QStringLiteral("short.mid"), melody(2))), 0);
+    QCOMPARE(device.send("play midi"), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(device.status("position"), qint64(500), 5000);
+    QTest::qWait(300);
+    QCOMPARE(device.status("position"), qint64(500));
+    QCOMPARE(device.send("stop midi"), 0);
+    QCOMPARE(device.status("position"), qint64(500));
+}
+
+void MciFluidTest::badFilesRefused_data() {
+    QTest::addColumn<QByteArray>("element");
+    QTest::addColumn<int>("code");
+
+    const auto file = [this](const char* name, const QByteArray& bytes) {
+        return write(QString::fromLatin1(name), Bytes(bytes.begin(), bytes.end())).toUtf8();
+    };
+    QByteArray noise(4096, 0);
+    std::mt19937 random(7);
+    for (char& c : noise) c = char(random());
+    const Bytes good = melody(2);
+    const QByteArray goodName = write(QStringLiteral("good.mid"), good).toUtf8();
+    QDir(dir_.path()).mkdir(QStringLiteral("folder.mid"));
+    QFile big(path(QStringLiteral("huge.mid")));
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.write("MThd") == 4 && big.resize(17 << 20));
+
+    using namespace sound::mci;
+    QTest::newRow("missing") << path(QStringLiteral("missing.mid")).toUtf8() << fileNotFound;
+    QTest::newRow("folder") << path(QStringLiteral("folder.mid")).toUtf8() << fileNotFound;
+    QTest::newRow("no name") << QByteArray() << fileNotFound;
+    QTest::newRow("NUL inside the name") << goodName + QByteArray("\0.txt", 5) << fileNotFound;
+    QTest::newRow("empty") << file("empty.mid", {}) << invalidFile;
+    QTest::newRow("random bytes") << file("noise.mid", noise) << invalidFile;
+    QTest::newRow("text") << file("text.mid", "wake up!\n") << invalidFile;
+    QTest::newRow("header only") << file("header.mid", "MThd") << invalidFile;
+    QTest::newRow("truncated in the header")
+        << file("cut.mid", QByteArray(reinterpret_cast<const char*>(good.data()), 10))
+        << invalidFile;
+    QTest::newRow("larger than any tune")
+        << path(QStringLiteral("huge.mid")).toUtf8() << invalidFile;
+    if (geteuid() != 0) {  // root reads anything
+        const QByteArray locked =
+            file("locked.mid", QByteArray::fromRawData(reinterpret_cast<const char*>(good.data()),
+                                                       qsizetype(good.size())));
+        ::chmod(locked.constData(), 0);
+        QTest::newRow("unreadable") << locked << fileNotFound;
+    }
+}
+
+void MciFluidTest::badFilesRefused() {
+    QFETCH(QByteArray, element);
+    QFETCH(int, code);
+    Device device(fileOptions());
+    QCOMPARE(device.send("open sequencer!" + element + " alias midi"), code);
+    QCOMPARE(device.status("length"), qint64(-1));
+    QCOMPARE(device.send("play midi"), sound::mci::deviceNotOpen);
+    QCOMPARE(device.open(path(QStringLiteral("good.mid"))), 0);
+    QCOMPARE(device.status("length"), qint64(500));
+}
+
+void MciFluidTest::secondOpenRefusedAndReopenWorks() {
+    Device device(fileOptions());
+    const QString first = write(QStringLiteral("first.mid"), melody(4));
+    const QString second = write(QStringLiteral("second.mid"), melody(6));
+    QCOMPARE(device.open(first), 0);
+    QCOMPARE(device.send("play midi"), 0);
+    QCOMPARE(device.open(second), sound::mci::duplicateAlias);
+    QCOMPARE(device.open(first), sound::mci::duplicateAlias);
+    QCOMPARE(device.status("length"), qint64(1000));
+    QCOMPARE(device.send("close midi"), 0);
+    QCOMPARE(device.open(second), 0);
+    QCOMPARE(device.status("length"), qint64(1500));
+    QCOMPARE(device.send("play midi"), 0);
+}
+
+void MciFluidTest::awkwardNamesOpenTheRightFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("lengthMs");
+    const QString names[] = {
+        QStringLiteral("Für Elise.mid"),          QStringLiteral("  two  blanks  .mid"),
+        QStringLiteral("\"quoted\".mid"),         QStringLiteral("it's 'single'.mid"),
+        QStringLiteral("wake up alias midi.mid"), QStringLiteral("wake up alias midi"),
+        QStringLiteral("日本語 ünïcödé.mid"),
+    };
+    int count = 3;
+    for (const QString& name : names) {
+        // A decoy for a reader that stops at the first " alias ".
+        const qsizetype alias = name.indexOf(QStringLiteral(" alias "));
+        if (alias > 0) write(name.left(alias), melody(1));
+        write(name, melody(count));
+        QTest::newRow(qPrintable(name)) << name << qint64(count++ * 250);
+    }
+}
+
+void MciFluidTest::awkwardNamesOpenTheRightFile() {
+    QFETCH(QString, name);
+    QFETCH(qint64, lengthMs);
+    Device device(fileOptions());
+    QCOMPARE(device.open(path(name)), 0);
+    QCOMPARE(device.status("length"), lengthMs);
+}
+
+void MciFluidTest::soundFontChoice_data() {
+    QTest::addColumn<QString>("soundFont");
+    QTest::addColumn<QString>("fallback");
+    QTest::addColumn<int>("code");
+    const QString missing = path(QStringLiteral("missing.sf2"));
+    const QString notASoundFont = write(QStringLiteral("not.sf2"), melody(1));
+    QTest::newRow("FluidSynth's default") << QString() << QString() << 0;
+    QTest::newRow("missing: fallback") << missing << QString::fromLatin1(timGm) << 0;
+    QTest::newRow("not a SoundFont: fallback") << notASoundFont << QString::fromLatin1(timGm) << 0;
+    QTest::newRow("none at all") << missing << notASoundFont << sound::mci::deviceNotReady;
+}
+
+void MciFluidTest::soundFontChoice() {
+    QFETCH(QString, soundFont);
+    QFETCH(QString, fallback);
+    QFETCH(int, code);
+    sound::SynthOptions options = fileOptions();
+    options.soundFont = soundFont.toStdString();
+    if (!fallback.isEmpty()) options.fallbackSoundFont = fallback.toStdString();
+    Device device(std::move(options));
+    device.sequencer.preload();
+    QCOMPARE(device.open(write(QStringLiteral("song.mid"), melody(2))), code);
+    QCOMPARE(device.status("length"), code == 0 ? qint64(500) : qint64(-1));
+}
+
+void MciFluidTest::noAudioOutput_data() {
+    QTest::addColumn<QStringList>("drivers");
+    QTest::addColumn<int>("code");
+    QTest::newRow("no drivers") << QStringList() << sound::mci::noAudioOutput;
+    QTest::newRow("unknown driver") << QStringList{"nosuch"} << sound::mci::noAudioOutput;
+    QTest::newRow("no sound server") << QStringList{"pulseaudio"} << sound::mci::noAudioOutput;
+    QTest::newRow("next driver taken") << QStringList{"nosuch", "pulseaudio", "file"} << 0;
+}
+
+void MciFluidTest::noAudioOutput() {
+    QFETCH(QStringList, drivers);
+    QFETCH(int, code);
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + path(QStringLiteral("no-server/native")).toUtf8());
+    const auto restore = qScopeGuard(
+        [&] { server.isNull() ? qunsetenv("PULSE_SERVER") : qputenv("PULSE_SERVER", server); });
+
+    sound::SynthOptions options = fileOptions();
+    options.drivers.clear();
+    for (const QString& d : drivers) options.drivers.push_back(d.toStdString());
+    Device device(std::move(options));
+    const QString song = write(QStringLiteral("song.mid"), melody(2));
+    device.sequencer.preload();
+    QCOMPARE(device.open(song), code);  // also waits for the synthesizer
+    if (code == 0) {
+        QCOMPARE(device.sequencer.driverName(), std::string("file"));
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    QCOMPARE(device.open(song), code);
+    const double ms = msSince(start);
+    qInfo("refused open with drivers [%s] took %.1f ms", qPrintable(drivers.join(',')), ms);
+    QVERIFY2(ms < 5000, "open hangs without a sound server");
+    QCOMPARE(device.status("length"), qint64(-1));
+    QCOMPARE(device.send("play midi"), sound::mci::deviceNotOpen);
+}
+
+std::optional<mci_test::Wav> MciFluidTest::playToWav(const Bytes& song, const QString& wavName,
+                                                     int stopAfterMs) {
+    Device device(fileOptions(wavName));
+    if (device.open(write(wavName + QStringLiteral(".mid"), song)) != 0 ||
+        device.send("play midi") != 0) {
+        return std::nullopt;
+    }
+    QDeadlineTimer hangGuard(stopAfterMs + 10000);
+    while (device.status("position") < stopAfterMs) {
+        if (hangGuard.hasExpired()) return std::nullopt;
+        QTest::qWait(20);
+    }
+    if (device.send("stop midi") != 0) return std::nullopt;
+    // Long enough for the reverb to die away after the stop.
+    QTest::qWait(1500);
+    if (device.send("close midi") != 0) return std::nullopt;
+    return mci_test::readWav(path(wavName));
+}
+
+void MciFluidTest::loudButNotClipped_data() {
+    QTest::addColumn<Bytes>("song");
+    QTest::addColumn<int>("stopAfterMs");
+    QTest::addColumn<double>("atLeastDb");
+    QTest::newRow("piano melody") << melody(8) << 2000 << -30.0;
+    QTest::newRow("loud band chord") << bandChord() << 2000 << -6.0;
+}
+
+void MciFluidTest::loudButNotClipped() {
+    QFETCH(Bytes, song);
+    QFETCH(int, stopAfterMs);
+    QFETCH(double, atLeastDb);
+    const std::optional<mci_test::Wav> wav = playToWav(
+        song, QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".wav", stopAfterMs);
+    QVERIFY(wav);
+    const double peak = wav->peakDb();
+    qInfo("%s: peak %.1f dBFS at gain %.2f", QTest::currentDataTag(), peak,
+          sound::SynthOptions{}.gain);
+    QVERIFY2(peak >= atLeastDb, "too quiet for an alarm");
+    QVERIFY2(peak < 20 * std::log10(32767.0 / 32768.0), "clipped");
+}
+
+void MciFluidTest::stopSilencesAtOnce() {
+    const std::optional<mci_test::Wav> wav = playToWav(organ(), QStringLiteral("organ.wav"), 700);
+    QVERIFY(wav);
+    qInfo("organ: %.2f s written, peak %.1f dBFS, last 0.5 s %.1f dBFS", wav->seconds(),
+          wav->peakDb(), wav->tailPeakDb(0.5));
+    QVERIFY(wav->seconds() > 1.5);
+    QVERIFY2(wav->peakDb() > -30, "nothing was heard");
+    QVERIFY2(wav->tailPeakDb(0.5) < -60, "still sounding after stop");
+}
+
+void MciFluidTest::destructorInAnyState_data() {
+    QTest::addColumn<QByteArrayList>("commands");
+    QTest::addColumn<bool>("preload");
+    QTest::newRow("never preloaded") << QByteArrayList{} << false;
+    QTest::newRow("preload in flight") << QByteArrayList{} << true;
+    QTest::newRow("open") << QByteArrayList{"open"} << true;
+    QTest::newRow("open, never preloaded") << QByteArrayList{"open"} << false;
+    QTest::newRow("playing") << QByteArrayList{"open", "play midi"} << true;
+    QTest::newRow("stopped") << QByteArrayList{"open", "play midi", "stop midi"} << true;
+    QTest::newRow("closed") << QByteArrayList{"open", "play midi", "close midi"} << true;
+}
+
+void MciFluidTest::destructorInAnyState() {
+    QFETCH(QByteArrayList, commands);
+    QFETCH(bool, preload);
+    const QString song = write(QStringLiteral("organ.mid"), organ());
+    auto device = std::make_unique<Device>(fileOptions());
+    if (preload) device->sequencer.preload();
+    for (const QByteArray& c : commands) {
+        QCOMPARE(c == "open" ? device->open(song) : device->send(c), 0);
+    }
+    if (commands.contains("play midi")) QTest::qWait(100);
+    device.reset();
+}
+
+void MciFluidTest::mciDeviceDestructorBeforeAnyOpen() {
+    // The real device would reach for the machine's sound: only states without an open here.
+    { sound::MciDevice never; }
+    {
+        sound::MciDevice loading;
+        loading.preload();
+        loading.preload();
+    }
+    sound::MciDevice device;
+    char reply[8] = "#######";
+    QCOMPARE(device.sendString("status midi length", reply), sound::mci::deviceNotOpen);
+    QCOMPARE(device.sendString("bogus", reply), sound::mci::unrecognizedCommand);
+    QCOMPARE(QByteArray(reply), QByteArray("#######"));
+}
+
+void MciFluidTest::preloadFigures_data() {
+    QTest::addColumn<bool>("dynamic");
+    QTest::newRow("dynamic sample loading") << true;
+    QTest::newRow("all samples") << false;
+}
+
+void MciFluidTest::preloadFigures() {
+    QFETCH(bool, dynamic);
+    sound::SynthOptions options = fileOptions();
+    options.soundFont.clear();  // the machine's default, as the program has it
+    options.dynamicSampleLoading = dynamic;
+    const QString song = write(QStringLiteral("song.mid"), melody(2));
+    const double before = residentMiB();
+    Device device(std::move(options));
+    const auto start = std::chrono::steady_clock::now();
+    device.sequencer.preload();
+    const double preloadReturned = msSince(start);
+    QCOMPARE(device.open(song), 0);
+    const double opened = msSince(start);
+    qInfo(
+        "%s: preload() returned after %.2f ms, open ready after %.1f ms, resident memory +%.1f "
+        "MiB",
+        QTest::currentDataTag(), preloadReturned, opened, residentMiB() - before);
+}
+
+QTEST_GUILESS_MAIN(MciFluidTest)
+#include "tst_mci_fluid.moc"

@@ -1,0 +1,163 @@
+// The real device with its default drivers against a real sound server: run by tests/with-pulse.sh,
+// which provides a private PulseAudio server with a null sink. What the sink plays is recorded
+// from its monitor.
+
+#include <QtTest>
+
+#include <signal.h>
+
+#include <chrono>
+#include <optional>
+
+#include "mci_wav.h"
+#include "sound/mci_device.h"
+#include "support/smf_writer.h"
+
+using smf::Bytes;
+using smf::Track;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// An organ chord held for `seconds`: it rings until something silences it.
+Bytes organ(int seconds) {
+    Track t = Track().tempo(0, 500'000).program(0, 0, 19);
+    for (int key : {48, 55, 60, 64}) t.noteOn(0, 0, key, 100);
+    t.noteOff(std::uint32_t(seconds * 960), 0, 48);
+    for (int key : {55, 60, 64}) t.noteOff(0, 0, key);
+    return smf::file(0, 480, {t.endOfTrack()});
+}
+
+qint64 status(sound::MciDevice& device, const char* what) {
+    char reply[32];
+    const std::string command = std::string("status midi ") + what;
+    if (device.sendString(command, reply) != 0) return -1;
+    return QByteArray(reply).toLongLong();
+}
+
+std::int32_t send(sound::MciDevice& device, const QByteArray& command) {
+    char reply[32];
+    return device.sendString(command.toStdString(), reply);
+}
+
+double msBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+}  // namespace
+
+class MciPulseTest : public QObject {
+    Q_OBJECT
+
+private:
+    QString write(const QString& name, const Bytes& bytes) {
+        QFile f(dir_.filePath(name));
+        if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(f.fileName()));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        return f.fileName();
+    }
+
+    QTemporaryDir dir_;
+
+private slots:
+    void initTestCase();
+    void playsAudiblyAndStopSilences();
+    // Last: it kills the server.
+    void positionRunsOnWhenTheServerDies();
+};
+
+void MciPulseTest::initTestCase() {
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+        QSKIP("needs a private sound server: run under tests/with-pulse.sh");
+    }
+    QVERIFY(dir_.isValid());
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("parecord")).isEmpty(),
+             "parecord (pulseaudio-utils) is not installed");
+}
+
+void MciPulseTest::playsAudiblyAndStopSilences() {
+    const QString song = write(QStringLiteral("organ.mid"), organ(10));
+    const QString recording = dir_.filePath(QStringLiteral("sink.wav"));
+    QProcess recorder;
+    recorder.setProcessChannelMode(QProcess::ForwardedChannels);
+    recorder.start(QStringLiteral("parecord"), {QStringLiteral("--device=nullsink.monitor"),
+                                                QStringLiteral("--latency-msec=20"),
+                                                QStringLiteral("--file-format=wav"), recording});
+    QVERIFY(recorder.waitForStarted());
+    const auto stopRecorder = qScopeGuard([&] {
+        if (recorder.state() != QProcess::NotRunning) {
+            ::kill(pid_t(recorder.processId()), SIGINT);
+            recorder.waitForFinished(5000);
+        }
+    });
+    // A fresh null sink runs in 2 s blocks and the start of a recording is lost: let both settle.
+    // The recorder's low latency keeps the sink in short blocks, as a sound card would run.
+    QTest::qWait(2000);
+
+    sound::MciDevice device;
+    device.preload();
+    const auto opening = Clock::now();
+    QCOMPARE(send(device, "open sequencer!" + song.toUtf8() + " alias midi"), 0);
+    const auto playing = Clock::now();
+    QCOMPARE(send(device, "play midi"), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(status(device, "position") >= 2500, 15000);
+
+    QCOMPARE(send(device, "stop midi"), 0);
+    const qint64 stoppedAt = status(device, "position");
+    QVERIFY(stoppedAt >= 2500 && stoppedAt < 10000);
+    QTest::qWait(2000);
+    QCOMPARE(status(device, "position"), stoppedAt);
+
+    const auto recorderStopped = Clock::now();
+    ::kill(pid_t(recorder.processId()), SIGINT);
+    QVERIFY(recorder.waitForFinished(5000));
+    QCOMPARE(send(device, "close midi"), 0);
+
+    const std::optional<mci_test::Wav> wav = mci_test::readWav(recording);
+    QVERIFY(wav);
+    const std::int64_t first = wav->firstFrameAbove(-40);
+    const double heardSeconds = double(wav->lastFrameAbove(-40) - first) / wav->rate;
+    qInfo("recorded %.2f s: peak %.1f dBFS, heard for %.2f s, last second %.1f dBFS",
+          wav->seconds(), wav->peakDb(), heardSeconds, wav->tailPeakDb(1));
+    QVERIFY2(first >= 0, "nothing was heard");
+    QVERIFY2(wav->peakDb() > -30, "too quiet");
+    // It played for 2.5 s or more: sound that holds, not a lone click.
+    QVERIFY(heardSeconds > 2.0);
+    QVERIFY2(wav->tailPeakDb(1) < -60, "still sounding after stop");
+
+    // Counted back from the end of the recording: rough, the recorder may lose its last block.
+    const double firstSoundMs =
+        msBetween(opening, recorderStopped) - 1000.0 * double(wav->frames() - first) / wav->rate;
+    qInfo("open to first sound about %.0f ms (play to first sound about %.0f ms)", firstSoundMs,
+          firstSoundMs - msBetween(opening, playing));
+}
+
+void MciPulseTest::positionRunsOnWhenTheServerDies() {
+    const qint64 server = qEnvironmentVariableIntValue("DESKCLOCK_PULSE_PID");
+    if (server <= 0) QSKIP("the server's process id is not known");
+    const QString song = write(QStringLiteral("short.mid"), organ(2));
+
+    auto device = std::make_unique<sound::MciDevice>();
+    QCOMPARE(send(*device, "open sequencer!" + song.toUtf8() + " alias midi"), 0);
+    QCOMPARE(status(*device, "length"), qint64(2000));
+    QCOMPARE(send(*device, "play midi"), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(status(*device, "position") >= 300, 10000);
+
+    QCOMPARE(::kill(pid_t(server), SIGKILL), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(status(*device, "position"), qint64(2000), 10000);
+    QTest::qWait(300);
+    QCOMPARE(status(*device, "position"), qint64(2000));
+
+    // Neither stopping nor destroying may hang on the dead connection.
+    const auto start = Clock::now();
+    QCOMPARE(send(*device, "stop midi"), 0);
+    QCOMPARE(send(*device, "play midi"), 0);
+    device.reset();
+    const double ms = msBetween(start, Clock::now());
+    qInfo("stop, play and destroy after the server died: %.1f ms", ms);
+    QVERIFY(ms < 5000);
+}
+
+QTEST_GUILESS_MAIN(MciPulseTest)
+#include "tst_mci_pulse.moc"
