@@ -3,3 +3,9 @@ deskclock_add_qtest(NAME tst_window SOURCES tst_window.cpp support/fake_system.h
 deskclock_add_qtest(NAME tst_platform SOURCES tst_platform.cpp LIBS deskclock_core)
 add_test(NAME x11_window COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11_window.sh $<TARGET_FILE:deskclock>)
 set_tests_properties(x11_window PROPERTIES LABELS x11 TIMEOUT 60)
+add_test(NAME e2e_countdown
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with-pulse.sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e_countdown.sh
+            $<TARGET_FILE:deskclock> $<TARGET_FILE:sound_watch>)
+set_tests_properties(e2e_countdown PROPERTIES LABELS e2e TIMEOUT 180 SKIP_RETURN_CODE 77)
+add_executable(sound_watch support/sound_watch.cpp)
+target_link_libraries(sound_watch PRIVATE deskclock_options)

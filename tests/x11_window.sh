@@ -27,8 +27,9 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 start=$(date +%s%N)
 "$program" >"$work/clock.log" 2>&1 &
 clock_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) || true
 shown=$(date +%s%N)
+[[ -n $window ]] || { echo "no window"; cat "$work/clock.log"; exit 1; }
 echo "window mapped after $(((shown - start) / 1000000)) ms"
 
 geometry=$(xwininfo -id "$window")

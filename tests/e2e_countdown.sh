@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The program as a user runs it: under a window manager, with alarms beside a copy of it, a
+# one-minute countdown ends in an alarm that the sound server plays; Stop Alarm silences it;
+# closing the window ends the program. Runs inside with-pulse.sh (PULSE_SERVER is set).
+# Usage: e2e_countdown.sh DESKCLOCK SOUND_WATCH
+set -euo pipefail
+program=$1
+watch=$2
+title='Date - Time - Timer 4-18-2002 RZK'
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    set +e
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+    return 0
+}
+trap cleanup EXIT
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+fail() {
+    echo "FAIL: $*"
+    tail -n 20 "$work"/*.log
+    exit 1
+}
+
+mkdir "$work/app"
+cp "$program" "$work/app/deskclock"
+# An alarm that sounds from its first moment: an organ chord held for four seconds.
+printf 'MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x20%b%b' \
+    '\0\xc0\x13\0\x90\x3c\x64\0\x90\x40\x64\0\x90\x43\x64' \
+    '\x9e\0\x80\x3c\x40\0\x80\x40\x40\0\x80\x43\x40\0\xff\x2f\0' >"$work/app/Organ Chord.mid"
+
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+read -r -t 10 -u "$fd" display || fail "Xvfb did not start"
+export DISPLAY=":$display" XDG_RUNTIME_DIR=$work
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+# A silent stream keeps the null sink running, so the first sound isn't held back by an idle sink.
+pactl set-default-sink nullsink
+pacat --playback --raw --format=s16le --rate=44100 --channels=2 </dev/zero &
+pids+=($!)
+
+"$work/app/deskclock" >"$work/clock.log" 2>&1 &
+clock=$!
+pids+=("$clock")
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) || true
+[[ -n $window ]] || fail "no window"
+sleep 1
+
+click() {  # x y in pixels from the window's top left
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    sleep 0.3
+}
+# The slider's right arrow (one minute), the first alarm of the list, then Start Timer.
+click 570 29
+click 640 24
+pressed=$(now_ms)
+click 534 115
+
+# When the sink passes from silence to sound and back, as the sink's monitor hears it.
+parec --raw --latency-msec=10 --format=s16le --rate=44100 --channels=2 --device=nullsink.monitor \
+    2>>"$work/parec.log" |
+    "$watch" 300 500 >"$work/events" &
+pids+=($!)
+
+# The countdown ends within the last second before its end; give the sound path time to play.
+sleep 62
+onset=$(awk '$1 == "sound" {print $2; exit}' "$work/events")
+[[ -n $onset ]] || fail "the alarm was never heard"
+echo "first sound $((onset - pressed - 60000)) ms after the nominal end (press + 60 s)"
+((onset - pressed >= 58900)) || fail "the alarm came early"
+((onset - pressed <= 60500)) || fail "the alarm came late"
+
+stopped=$(now_ms)
+click 646 151  # Stop Alarm
+sleep 2
+read -r state since < <(tail -n 1 "$work/events")
+[[ $state == silence ]] || fail "still playing after Stop Alarm"
+((since <= stopped + 500)) || fail "still playing $((since - stopped)) ms after Stop Alarm"
+echo "silent since $((since - stopped)) ms after Stop Alarm"
+
+# Closing the window ends the program.
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+for _ in $(seq 50); do kill -0 "$clock" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$clock" 2>/dev/null && fail "the program did not end when its window was closed"
+echo "ok"
