@@ -11,60 +11,50 @@ void Form1::createControls() {
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     resize(toPixels(10530), toPixels(3645));
 
-    auto named = [](auto* control, const char* name) {
+    auto place = [](auto* control, const char* name, float left, float top, float width,
+                    float height) {
         control->setObjectName(QLatin1String(name));
+        control->Move(left, top, width, height);
         return control;
     };
 
-    Timer1 = named(new IntervalTimer(this), "Timer1");
+    Timer1 = new IntervalTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
 
-    Frame3 = named(new Frame(this), "Frame3");
-    Frame3->Move(0, 0, 7230, 3045);
-    Picture3 = named(new PictureBox(Frame3), "Picture3");
-    Picture3->Move(120, 240, 6975, 1695);
-    Picture4 = named(new PictureBox(Frame3), "Picture4");
-    Picture4->Move(120, 2040, 6975, 855);
+    Frame3 = place(new Frame(this), "Frame3", 0, 0, 7230, 3045);
+    Picture3 = place(new PictureBox(Frame3), "Picture3", 120, 240, 6975, 1695);
+    Picture4 = place(new PictureBox(Frame3), "Picture4", 120, 2040, 6975, 855);
 
-    Frame1 = named(new Frame(QStringLiteral("-----SET TIMER-----"), this), "Frame1");
-    Frame1->Move(7200, 0, 1590, 3045);
-    HScroll1 = named(new HScrollBar(Frame1), "HScroll1");
-    HScroll1->Move(120, 320, 1380, 250);
+    Frame1 = place(new Frame(QStringLiteral("-----SET TIMER-----"), this), "Frame1", 7200, 0, 1590,
+                   3045);
+    HScroll1 = place(new HScrollBar(Frame1), "HScroll1", 120, 320, 1380, 250);
     HScroll1->setMax(720);
     HScroll1->setLargeChange(10);
-    Label1 = named(new Label(QStringLiteral("Label1"), Frame1), "Label1");
-    Label1->Move(120, 720, 405, 375);
+    Label1 = place(new Label(QStringLiteral("Label1"), Frame1), "Label1", 120, 720, 405, 375);
     Label1->setBorderStyle(1);
-    Label2 = named(new Label(QStringLiteral("Label2"), Frame1), "Label2");
-    Label2->Move(600, 720, 405, 375);
+    Label2 = place(new Label(QStringLiteral("Label2"), Frame1), "Label2", 600, 720, 405, 375);
     Label2->setBorderStyle(1);
     Label2->setAlignment(2);
-    Label3 = named(new Label(QStringLiteral("Label3"), Frame1), "Label3");
-    Label3->Move(1095, 720, 405, 375);
+    Label3 = place(new Label(QStringLiteral("Label3"), Frame1), "Label3", 1095, 720, 405, 375);
     Label3->setBorderStyle(1);
     Label3->setAlignment(2);
-    Label4 = named(new Label(QStringLiteral("Hour"), Frame1), "Label4");
-    Label4->Move(120, 1200, 435, 225);
-    Label5 = named(new Label(QStringLiteral("Min."), Frame1), "Label5");
-    Label5->Move(645, 1200, 330, 225);
-    Label6 = named(new Label(QStringLiteral("Sec."), Frame1), "Label6");
-    Label6->Move(1125, 1200, 435, 225);
-    Command1 = named(new CommandButton(QStringLiteral("Start Timer"), Frame1), "Command1");
-    Command1->Move(120, 1560, 1380, 350);
-    Command2 = named(new CommandButton(QStringLiteral("Stop Timer"), Frame1), "Command2");
-    Command2->Move(120, 2100, 1380, 350);
-    Picture1 = named(new PictureBox(Frame1), "Picture1");
-    Picture1->Move(120, 2600, 1380, 300);
+    Label4 = place(new Label(QStringLiteral("Hour"), Frame1), "Label4", 120, 1200, 435, 225);
+    Label5 = place(new Label(QStringLiteral("Min."), Frame1), "Label5", 645, 1200, 330, 225);
+    Label6 = place(new Label(QStringLiteral("Sec."), Frame1), "Label6", 1125, 1200, 435, 225);
+    Command1 = place(new CommandButton(QStringLiteral("Start Timer"), Frame1), "Command1", 120,
+                     1560, 1380, 350);
+    Command2 = place(new CommandButton(QStringLiteral("Stop Timer"), Frame1), "Command2", 120, 2100,
+                     1380, 350);
+    Picture1 = place(new PictureBox(Frame1), "Picture1", 120, 2600, 1380, 300);
 
-    Frame2 = named(new Frame(QStringLiteral("-SELECT ALARM-"), this), "Frame2");
-    Frame2->Move(8880, 0, 1590, 3045);
-    List1 = named(new ListBox(Frame2), "List1");
-    List1->Move(105, 210, 1380, 1230);
-    Command3 = named(new CommandButton(QStringLiteral("Play Alarm "), Frame2), "Command3");
-    Command3->Move(120, 1560, 1380, 350);
-    Command4 = named(new CommandButton(QStringLiteral("Stop  Alarm"), Frame2), "Command4");
-    Command4->Move(120, 2100, 1380, 350);
-    Picture2 = named(new PictureBox(Frame2), "Picture2");
-    Picture2->Move(120, 2600, 1380, 300);
+    Frame2 =
+        place(new Frame(QStringLiteral("-SELECT ALARM-"), this), "Frame2", 8880, 0, 1590, 3045);
+    List1 = place(new ListBox(Frame2), "List1", 105, 210, 1380, 1230);
+    Command3 = place(new CommandButton(QStringLiteral("Play Alarm "), Frame2), "Command3", 120,
+                     1560, 1380, 350);
+    Command4 = place(new CommandButton(QStringLiteral("Stop  Alarm"), Frame2), "Command4", 120,
+                     2100, 1380, 350);
+    Picture2 = place(new PictureBox(Frame2), "Picture2", 120, 2600, 1380, 300);
 
     // Frame1 overlaps Frame3 by a little; the countdown's frame is drawn on top.
     Frame1->raise();

@@ -16,22 +16,6 @@ const QString kAlarm = QStringLiteral("/alarms/wake up.mid");
 const QString kOpen = QStringLiteral("open sequencer!/alarms/wake up.mid alias midi");
 const QColor kDarkRed(128, 0, 0);
 
-bool columnIs(const QImage& image, int x, const QColor& colour) {
-    for (int y = 0; y < image.height(); ++y)
-        if (image.pixelColor(x, y) != colour) return false;
-    return true;
-}
-
-// Width in pixels of a full-height bar of `ink` from the left edge with only paper beside it;
-// -1 when the surface shows anything else.
-int barWidth(const QImage& image, const QColor& ink, const QColor& paper) {
-    int width = 0;
-    while (width < image.width() && columnIs(image, width, ink)) ++width;
-    for (int x = width; x < image.width(); ++x)
-        if (!columnIs(image, x, paper)) return -1;
-    return width;
-}
-
 // The window after start-up, with no alarm files and the tick left to the test.
 struct Window {
     FakeSystem system;

@@ -53,3 +53,20 @@ inline int inkPixels(const QImage& image, QColor background = Qt::white) {
             if (image.pixelColor(x, y) != background) ++ink;
     return ink;
 }
+
+// Whether every pixel of column x has the colour.
+inline bool columnIs(const QImage& image, int x, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y)
+        if (image.pixelColor(x, y) != colour) return false;
+    return true;
+}
+
+// Width in pixels of a full-height bar of `ink` from the left edge with only paper beside it;
+// -1 when the surface shows anything else.
+inline int barWidth(const QImage& image, const QColor& ink, const QColor& paper) {
+    int width = 0;
+    while (width < image.width() && columnIs(image, width, ink)) ++width;
+    for (int x = width; x < image.width(); ++x)
+        if (!columnIs(image, x, paper)) return -1;
+    return width;
+}
