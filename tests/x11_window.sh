@@ -27,7 +27,13 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 start=$(date +%s%N)
 "$program" >"$work/clock.log" 2>&1 &
 clock_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) || true
+# Polled every 20 ms: xdotool's own --sync looks only twice a second.
+window=''
+for _ in $(seq 1000); do
+    window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
+    [[ -n $window ]] && break
+    sleep 0.02
+done
 shown=$(date +%s%N)
 [[ -n $window ]] || { echo "no window"; cat "$work/clock.log"; exit 1; }
 echo "window mapped after $(((shown - start) / 1000000)) ms"
