@@ -1,6 +1,7 @@
 # The two commands for a user: `make run` and `make test`.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all setup configure build run test bench clean
 
@@ -15,7 +16,8 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target deskclock
 	@$(BUILD)/deskclock
 
 test: build
