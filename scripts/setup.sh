@@ -13,6 +13,7 @@ packages=(
   # headless tests: a real X server and a real sound server
   xvfb xauth xdotool x11-utils openbox imagemagick
   pulseaudio pulseaudio-utils sox
+  dpkg-dev file desktop-file-utils appstream  # packages (CPack) and their desktop files
 )
 
 missing=()

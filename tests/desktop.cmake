@@ -1,0 +1,7 @@
+# Installation, packages and desktop integration.
+add_test(NAME package_layout COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_layout.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(package_layout PROPERTIES LABELS package TIMEOUT 60)
+add_test(NAME package_install
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_install.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(package_install PROPERTIES LABELS "package;x11" TIMEOUT 300
+    SKIP_RETURN_CODE 77 RESOURCE_LOCK system_packages)

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# `cmake --install` into a staging folder: the program and its alarms share one folder, the link in
+# bin leads there, and the desktop entry and AppStream metainfo validate.
+# Usage: package_layout.sh BUILD_DIR
+set -euo pipefail
+build=$1
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+
+DESTDIR=$stage cmake --install "$build" --prefix /usr >"$stage.log" 2>&1 ||
+    { cat "$stage.log"; rm -f "$stage.log"; exit 1; }
+rm -f "$stage.log"
+root=$stage/usr
+[[ -x $root/lib/deskclock/deskclock ]] || { echo "no program in lib/deskclock"; exit 1; }
+[[ $(readlink "$root/bin/deskclock") == ../lib/deskclock/deskclock ]] ||
+    { echo "bin/deskclock is not a relative link to the program"; exit 1; }
+[[ $(readlink -f "$root/bin/deskclock") == "$root/lib/deskclock/deskclock" ]]
+alarms=$(find "$root/lib/deskclock" -maxdepth 1 -name '*.mid' | wc -l)
+echo "alarms beside the program: $alarms"
+((alarms >= 1))
+desktop-file-validate "$root/share/applications/deskclock.desktop"
+grep -qx 'Exec=deskclock' "$root/share/applications/deskclock.desktop"
+appstreamcli validate --no-net "$root"/share/metainfo/*.metainfo.xml
+for icon in scalable/apps/deskclock.svg 48x48/apps/deskclock.png 128x128/apps/deskclock.png; do
+    [[ -s $root/share/icons/hicolor/$icon ]] || { echo "no icon $icon"; exit 1; }
+done
+echo "ok"
