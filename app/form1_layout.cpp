@@ -65,6 +65,22 @@ void Form1::createControls() {
     QWidget* const order[] = {Command1, Command2, HScroll1, List1,    Command3,
                               Command4, Picture1, Picture2, Picture3, Picture4};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    // What a screen reader says: captions without their padding, and for the numbers, the slider
+    // and the drawing surfaces, what they show.
+    const std::pair<QWidget*, const char*> spoken[] = {
+        {Frame1, "Set timer"},       {Frame2, "Select alarm"},
+        {Frame3, "Clock"},           {HScroll1, "Countdown in minutes"},
+        {Label1, "Hours"},           {Label2, "Minutes"},
+        {Label3, "Seconds"},         {Command1, "Start Timer"},
+        {Command2, "Stop Timer"},    {Command3, "Play Alarm"},
+        {Command4, "Stop Alarm"},    {List1, "Alarms"},
+        {Picture1, "Countdown bar"}, {Picture2, "Alarm progress"},
+        {Picture3, "Time of day"},   {Picture4, "Date"}};
+    for (const auto& [control, name] : spoken) control->setAccessibleName(QLatin1String(name));
+    HScroll1->setAccessibleDescription(QStringLiteral("Arrow keys: one minute; Page keys: ten"));
+    Picture1->setAccessibleDescription(QStringLiteral("Fills in dark red as the countdown runs"));
+    Picture2->setAccessibleDescription(QStringLiteral("Fills as the alarm plays"));
 }
 
 }  // namespace app

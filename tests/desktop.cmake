@@ -5,3 +5,5 @@ add_test(NAME package_install
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_install.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(package_install PROPERTIES LABELS "package;x11" TIMEOUT 300
     SKIP_RETURN_CODE 77 RESOURCE_LOCK system_packages)
+deskclock_add_qtest(NAME tst_keyboard SOURCES tst_keyboard.cpp support/fake_system.h
+    support/form1_probe.h LIBS deskclock_core)
