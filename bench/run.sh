@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Measures deskclock beside the programs a user would pick instead, alternating them run by run
+# so that the machine's drift falls on all alike, and prints Markdown tables of medians.
+# Usage: bench/run.sh BUILD   (RUNS=5 IDLE_SECONDS=60 ONSETS=10 by default)
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+runs=${RUNS:-5}
+idle_seconds=${IDLE_SECONDS:-60}
+onsets=${ONSETS:-10}
+soundfont=/usr/share/sounds/sf2/TimGM6mb.sf2
+
+# The peers, from Debian's packages.
+peers=(x11-apps timidity fluidsynth time valgrind xvfb x11-utils pulseaudio pulseaudio-utils)
+missing=()
+for p in "${peers[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    sudo=()
+    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+fi
+cmake --build "$build" --target bench_tools -j "$(nproc)" >/dev/null
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    set +e
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    rm -rf "$work"
+    return 0
+}
+trap cleanup EXIT
+
+median() { sort -n | awk '{v[NR] = $1} END {m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m}'; }
+spread() { sort -n | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%s–%s", lo, hi}'; }
+
+# The process and everything it started.
+tree() {
+    local pid=$1
+    echo "$pid"
+    for child in $(pgrep -P "$pid" || true); do tree "$child"; done
+}
+sum_status() {  # field of /proc/*/status, kB, over a process tree
+    local total=0
+    for pid in $(tree "$1"); do
+        total=$((total + $(awk -v f="$2:" '$1 == f {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)))
+    done
+    echo "$total"
+}
+cpu_ticks() {  # user + system clock ticks over a process tree
+    local total=0
+    for pid in $(tree "$1"); do
+        total=$((total + $(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0)))
+    done
+    echo "$total"
+}
+
+declare -A program
+program[deskclock]="$build/deskclock"
+program[xclock]="xclock -digital -update 1"
+program[qtlabel]="$build/bench/bench_qt_label"
+names=(deskclock xclock qtlabel)
+
+# One run of one program under a fresh X server: start-up to MapNotify, memory at 5 s, idle CPU.
+desktop_run() {
+    local name=$1 out=$2
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    local xvfb=$!
+    pids+=("$xvfb")
+    local display
+    read -r -t 10 -u "$fd" display
+    exec {fd}>&-
+    export DISPLAY=":$display"
+    stdbuf -oL xev -root -event substructure >"$work/xev" 2>/dev/null &
+    local xev=$!
+    sleep 0.3
+    local start
+    start=$(date +%s%N)
+    (cd "$work" && exec ${program[$name]}) >/dev/null 2>&1 &
+    local pid=$!
+    local mapped=''
+    for _ in $(seq 2000); do
+        if grep -q '^MapNotify' "$work/xev"; then mapped=$(date +%s%N); break; fi
+        sleep 0.002
+    done
+    sleep 5
+    local rss hwm t0 t1
+    rss=$(sum_status "$pid" VmRSS)
+    hwm=$(sum_status "$pid" VmHWM)
+    t0=$(cpu_ticks "$pid")
+    sleep "$idle_seconds"
+    t1=$(cpu_ticks "$pid")
+    local helpers
+    helpers=$(($(tree "$pid" | wc -l) - 1))
+    kill "$pid" "$xev" 2>/dev/null
+    wait "$pid" 2>/dev/null || true
+    kill "$xvfb"
+    wait "$xvfb" 2>/dev/null || true
+    rm -f "$work/xev"
+    local hz
+    hz=$(getconf CLK_TCK)
+    echo "$name $(((mapped - start) / 1000000)) $((rss / 1024)) $((hwm / 1024)) \
+$(awk -v t=$((t1 - t0)) -v hz="$hz" -v s="$idle_seconds" 'BEGIN {printf "%.1f", t / hz * 3600 / s}') $helpers" >>"$out"
+}
+
+echo "Desktop runs: $runs × ${names[*]}, idle CPU over $idle_seconds s" >&2
+for run in $(seq "$runs"); do
+    for name in "${names[@]}"; do desktop_run "$name" "$work/desktop"; done
+    echo "  run $run done" >&2
+done
+
+col() { awk -v n="$1" -v c="$2" '$1 == n {print $c}' "$work/desktop"; }
+echo
+echo "| program | start-up to MapNotify (ms) | RSS at 5 s (MB) | peak RSS (MB) | idle CPU per hour (CPU-s) | processes started |"
+echo "|---|---|---|---|---|---|"
+for name in "${names[@]}"; do
+    printf '| %s | %s (%s) | %s (%s) | %s | %s (%s) | %s |\n' "${program[$name]##*/}" \
+        "$(col "$name" 2 | median)" "$(col "$name" 2 | spread)" \
+        "$(col "$name" 3 | median)" "$(col "$name" 3 | spread)" \
+        "$(col "$name" 4 | median)" \
+        "$(col "$name" 5 | median)" "$(col "$name" 5 | spread)" \
+        "$(col "$name" 6 | median)"
+done
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0) ? a / b : 0}'; }
+echo
+echo "deskclock / xclock: start-up $(ratio "$(col deskclock 2 | median)" "$(col xclock 2 | median)"), \
+idle CPU $(ratio "$(col deskclock 5 | median)" "$(col xclock 5 | median)"); \
+RSS $(col deskclock 3 | median) MB against a 43 MB goal"
+
+# Playback of the same 30 s piece with the same SoundFont through a private PulseAudio null sink.
+"$build/bench/bench_play" --write "$work/piece.mid"
+cat >"$work/timidity.cfg" <<CFG
+soundfont $soundfont
+CFG
+cat >"$work/playback.sh" <<SH
+#!/usr/bin/env bash
+set -eu
+measure() {
+    local name=\$1; shift
+    /usr/bin/time -f "\$name %U %S %M" -a -o "$work/playback" "\$@" >/dev/null 2>&1
+}
+for run in \$(seq $runs); do
+    measure deskclock "$build/bench/bench_play" "$soundfont" "$work/piece.mid"
+    measure timidity timidity -c "$work/timidity.cfg" -Os "$work/piece.mid"
+    measure fluidsynth-1024 fluidsynth -a pulseaudio -z 1024 -ni -q "$soundfont" "$work/piece.mid"
+    measure fluidsynth fluidsynth -a pulseaudio -ni -q "$soundfont" "$work/piece.mid"
+done
+SH
+echo "Playback runs: $runs × 4 players" >&2
+bash "$here/../tests/with-pulse.sh" bash "$work/playback.sh"
+echo
+echo "| player | CPU seconds | peak memory (MB) |"
+echo "|---|---|---|"
+for name in deskclock timidity fluidsynth-1024 fluidsynth; do
+    cpu=$(awk -v n="$name" '$1 == n {print $2 + $3}' "$work/playback")
+    mem=$(awk -v n="$name" '$1 == n {printf "%.1f\n", $4 / 1024}' "$work/playback")
+    printf '| %s | %s (%s) | %s |\n' "$name" "$(median <<<"$cpu")" "$(spread <<<"$cpu")" "$(median <<<"$mem")"
+done
+
+# Instructions per tick of the window's one-second tick (deterministic).
+ticks=50
+valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
+    --toggle-collect='app::Form1::Timer1_Timer()' "$build/bench/bench_tick" "$ticks" >/dev/null 2>&1
+total=$(awk '/^summary:/ {print $2}' "$work/callgrind.out")
+echo
+echo "Instructions per tick of Timer1_Timer (callgrind, $ticks ticks, offscreen): $((total / ticks))"
