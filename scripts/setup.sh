@@ -13,7 +13,7 @@ packages=(
   # headless tests: a real X server and a real sound server
   xvfb xauth xdotool x11-utils openbox imagemagick
   pulseaudio pulseaudio-utils sox
-  dpkg-dev file desktop-file-utils appstream  # packages (CPack) and their desktop files
+  dpkg-dev file desktop-file-utils appstream x11-xserver-utils  # packages, desktop files, Xft.dpi
 )
 
 missing=()

@@ -7,3 +7,7 @@ set_tests_properties(package_install PROPERTIES LABELS "package;x11" TIMEOUT 300
     SKIP_RETURN_CODE 77 RESOURCE_LOCK system_packages)
 deskclock_add_qtest(NAME tst_keyboard SOURCES tst_keyboard.cpp support/fake_system.h
     support/form1_probe.h LIBS deskclock_core)
+add_test(NAME x11_wayland COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11_wayland.sh $<TARGET_FILE:deskclock>)
+set_tests_properties(x11_wayland PROPERTIES LABELS x11 TIMEOUT 60)
+add_test(NAME x11_hidpi COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11_hidpi.sh $<TARGET_FILE:deskclock>)
+set_tests_properties(x11_hidpi PROPERTIES LABELS x11 TIMEOUT 60)

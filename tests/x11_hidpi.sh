@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# High-density screens: at 200 % (QT_SCALE_FACTOR, or an X screen whose Xft.dpi is 192) the window
+# is twice the size in device pixels, in its designed proportions, and drawn at full resolution
+# rather than enlarged. Usage: x11_hidpi.sh DESKCLOCK [SCREENSHOT.png]
+set -euo pipefail
+program=$1
+screenshot=${2:-}
+title='Date - Time - Timer 4-18-2002 RZK'
+work=$(mktemp -d)
+xvfb_pid='' clock_pid=''
+stop() {
+    local pid
+    for pid in $clock_pid $xvfb_pid; do { kill "$pid" && wait "$pid"; } 2>/dev/null || true; done
+    clock_pid='' xvfb_pid=
+}
+cleanup() {
+    set +e
+    stop
+    rm -rf "$work"
+    return 0
+}
+trap cleanup EXIT
+
+# Runs the program on a fresh 2048x1536 X server and takes its window into $work/$1.png.
+# Further arguments are Xft.dpi (or empty) and environment settings.
+shoot() {
+    local name=$1 xft=$2
+    shift 2
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -screen 0 2048x1536x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    read -r -t 10 -u "$fd" display || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
+    export DISPLAY=":$display"
+    [[ -z $xft ]] || echo "Xft.dpi: $xft" | xrdb -nocpp -merge
+    env "$@" "$program" >"$work/clock.log" 2>&1 &
+    clock_pid=$!
+    local window=''
+    for _ in $(seq 500); do
+        window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
+        [[ -n $window ]] && break
+        sleep 0.02
+    done
+    [[ -n $window ]] || { echo "no window"; cat "$work/clock.log"; return 1; }
+    # Taken once the time of day is drawn, in dark blue (0, 0, 125).
+    local blue=0
+    for _ in $(seq 100); do
+        import -window "$window" "$work/$name.png"
+        blue=$(convert "$work/$name.png" -fill black +opaque 'rgb(0,0,125)' \
+            -format '%[fx:round(mean*w*h)]' info:)
+        ((blue > 500)) && break
+        sleep 0.05
+    done
+    ((blue > 500)) || { echo "$name: the time is not drawn"; return 1; }
+    stop
+}
+
+export XDG_RUNTIME_DIR=$work
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR QT_FONT_DPI QT_SCREEN_SCALE_FACTORS
+shoot normal ''
+shoot scaled '' QT_SCALE_FACTOR=2
+shoot xft 192
+
+size() { identify -format '%wx%h' "$work/$1.png"; }
+echo "100 %: $(size normal); QT_SCALE_FACTOR=2: $(size scaled); Xft.dpi 192: $(size xft)"
+[[ $(size normal) == 707x233 ]] || { echo "unexpected size at 100 %"; exit 1; }
+for name in scaled xft; do
+    [[ $(size "$name") == 1414x466 ]] || { echo "$name: not twice the size"; exit 1; }
+    # The clock face: enlarged pixels would come back unchanged through half size and back.
+    convert "$work/$name.png" -crop 900x200+30+40 +repage "$work/face.png"
+    changed=$(convert "$work/face.png" -sample 50% -sample 200% "$work/face.png" \
+        -compose difference -composite -threshold 0 -format '%[fx:round(mean*w*h)]' info:)
+    echo "$name: $changed pixels of the clock face finer than 2x2"
+    ((changed > 2000)) || { echo "$name: drawn at half resolution and enlarged"; exit 1; }
+done
+[[ -n $screenshot ]] && cp "$work/scaled.png" "$screenshot"
+echo "ok"
