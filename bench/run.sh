@@ -160,6 +160,29 @@ for name in deskclock timidity fluidsynth-1024 fluidsynth; do
     printf '| %s | %s (%s) | %s |\n' "$name" "$(median <<<"$cpu")" "$(spread <<<"$cpu")" "$(median <<<"$mem")"
 done
 
+# Alarm onset: from the tick that expires the countdown to the first sound at the sink.
+mkdir "$work/alarm"
+cp "$work/piece.mid" "$work/alarm/Piece.mid"
+cat >"$work/onset.sh" <<SH
+#!/usr/bin/env bash
+set -eu
+pactl set-default-sink nullsink
+pacat --playback --raw --format=s16le --rate=44100 --channels=2 </dev/zero & keep=\$!
+parec --raw --latency-msec=10 --format=s16le --rate=44100 --channels=2 --device=nullsink.monitor \
+    2>/dev/null | "$build/tests/sound_watch" 300 300 >"$work/sound-events" & watch=\$!
+sleep 1
+"$build/bench/bench_onset" "$work/alarm/Piece.mid" $onsets >"$work/ticks"
+kill \$keep \$watch 2>/dev/null || true
+SH
+echo "Alarm onsets: $onsets" >&2
+bash "$here/../tests/with-pulse.sh" bash "$work/onset.sh"
+onset_ms=$(awk 'NR == FNR {sound[NR] = $2; n = NR; next}
+    {for (i = 1; i <= n; ++i) if (sound[i] >= $2) {print sound[i] - $2; break}}' \
+    <(awk '$1 == "sound"' "$work/sound-events") "$work/ticks")
+echo
+echo "Alarm onset, expiring tick to first sound at the sink ($onsets runs): median $(median <<<"$onset_ms") ms, \
+spread $(spread <<<"$onset_ms") ms; in order: $(echo $onset_ms)"
+
 # Instructions per tick of the window's one-second tick (deterministic).
 ticks=50
 valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
