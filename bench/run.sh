@@ -183,10 +183,14 @@ echo
 echo "Alarm onset, expiring tick to first sound at the sink ($onsets runs): median $(median <<<"$onset_ms") ms, \
 spread $(spread <<<"$onset_ms") ms; in order: $(echo $onset_ms)"
 
-# Instructions per tick of the window's one-second tick (deterministic).
-ticks=50
-valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
-    --toggle-collect='app::Form1::Timer1_Timer()' "$build/bench/bench_tick" "$ticks" >/dev/null 2>&1
-total=$(awk '/^summary:/ {print $2}' "$work/callgrind.out")
+# Instructions per tick of the window's one-second tick (deterministic): the difference between
+# two run lengths, so that start-up's first tick (fonts loaded) is left out.
+count_ticks() {
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
+        --toggle-collect='app::Form1::Timer1_Timer()' "$build/bench/bench_tick" "$1" >/dev/null 2>&1
+    awk '/^summary:/ {print $2}' "$work/callgrind.out"
+}
+short=$(count_ticks 50)
+long=$(count_ticks 150)
 echo
-echo "Instructions per tick of Timer1_Timer (callgrind, $ticks ticks, offscreen): $((total / ticks))"
+echo "Instructions per tick of Timer1_Timer (callgrind, offscreen): $(((long - short) / 100))"

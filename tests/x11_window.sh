@@ -55,11 +55,12 @@ grep -q _NET_WM_STATE_ABOVE <<<"$state" || { echo "not kept on top"; exit 1; }
 
 sleep 1.5  # a tick or two
 import -window "$window" "$work/shot.png"
+[[ -z $screenshot ]] || cp "$work/shot.png" "$screenshot"
 # The time of day is drawn in dark blue (0, 0, 125): count the pixels of exactly that colour.
 blue=$(convert "$work/shot.png" -fill black +opaque 'rgb(0,0,125)' -fill white -opaque 'rgb(0,0,125)' \
     -format '%[fx:round(mean*w*h)]' info:)
 echo "dark blue pixels: $blue"
 ((blue > 500)) || { echo "the time is not drawn"; exit 1; }
-[[ -n $screenshot ]] && cp "$work/shot.png" "$screenshot"
+
 kill -0 "$clock_pid" || { echo "the clock ended"; cat "$work/clock.log"; exit 1; }
 echo "ok"
