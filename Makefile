@@ -2,8 +2,16 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
+# The sanitizer and fuzzing builds of `make test`, beside the main one.
+ASAN_BUILD ?= $(BUILD)-asan
+FUZZ_BUILD ?= $(BUILD)-fuzz
+FUZZ_SECONDS ?= 30
+FUZZERS = fuzz_command_interpreter fuzz_leading_number fuzz_read_song
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1 \
+    LSAN_OPTIONS=suppressions=$(CURDIR)/sanitizers/lsan.supp:print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all setup configure build run test bench package clean
+.PHONY: all setup configure build run test fuzz bench package clean
 
 all: build
 
@@ -21,7 +29,27 @@ run: configure
 	@$(BUILD)/deskclock
 
 test: build
+	@rm -f $(BUILD)/figures/*.txt $(ASAN_BUILD)/figures/*.txt
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDESKCLOCK_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) >/dev/null
+	@echo "Under AddressSanitizer, LeakSanitizer and UBSan (the e2e countdown runs in the first pass only):"
+	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '^e2e_countdown$$'
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDESKCLOCK_FUZZ=ON \
+	    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZERS) >/dev/null
+	@bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	@bash sanitizers/summary.sh $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# Longer fuzzing than the test's: LONG_FUZZ_SECONDS per target (600 unless set).
+fuzz: setup
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDESKCLOCK_FUZZ=ON \
+	    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZERS) >/dev/null
+	@bash fuzz/run.sh $(FUZZ_BUILD) $(or $(LONG_FUZZ_SECONDS),600)
 
 package: build
 	@cd $(BUILD) && cpack

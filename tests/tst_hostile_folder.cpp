@@ -1,0 +1,286 @@
+// The alarm folder as a hostile user could leave it: broken, huge and oddly named files among good
+// alarms. The window runs over the real command strings and FluidSynth (its "file" driver, so no
+// sound server is needed); nothing may crash, hang or change a byte of the folder.
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QtTest>
+
+#include <chrono>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "sound/command_interpreter.h"
+#include "sound/fluid_sequencer.h"
+#include "support/fake_system.h"
+#include "support/form1_probe.h"
+#include "support/smf_writer.h"
+
+using app::Form1Probe;
+using smf::Bytes;
+using smf::Track;
+
+namespace {
+
+// FakeSystem whose command strings go to the real interpreter over FluidSynth.
+class DeviceSystem : public FakeSystem {
+public:
+    explicit DeviceSystem(sound::SynthOptions options) : sequencer(std::move(options)) {}
+
+    std::int32_t sendMciString(std::string_view command, std::span<char> reply) override {
+        const QString text = QString::fromUtf8(command.data(), qsizetype(command.size()));
+        sent << text;
+        const std::int32_t result = mci.execute(command, reply);
+        results << result;
+        if (text.startsWith(QStringLiteral("open sequencer!"))) lastOpen = result;
+        return result;
+    }
+
+    sound::FluidSequencer sequencer;
+    sound::CommandInterpreter mci{sequencer};
+    QList<std::int32_t> results;
+    std::int32_t lastOpen = -1;
+};
+
+// About 400 ms: five short notes.
+Bytes goodAlarm(int program) {
+    Track t = Track().tempo(0, 500'000).program(0, 0, program);
+    for (int i = 0; i < 5; ++i) t.noteOn(0, 0, 60 + 2 * i, 90).noteOff(96, 0, 60 + 2 * i);
+    return smf::file(0, 480, {t.endOfTrack()});
+}
+
+// 20 MB of valid note pairs, about ten milliseconds apart: hours of music.
+Bytes hugeAlarm() {
+    Bytes body;
+    body.reserve(20u << 20);
+    const Bytes pair{0x0A, 0x90, 0x3C, 0x50, 0x0A, 0x80, 0x3C, 0x40};
+    while (body.size() + pair.size() < (20u << 20)) body.insert(body.end(), pair.begin(), pair.end());
+    body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
+    return smf::join(smf::header(0, 1, 480), smf::chunk("MTrk", body));
+}
+
+Bytes randomBytes(std::size_t n) {
+    std::mt19937 random(20021);
+    Bytes b(n);
+    for (auto& v : b) v = static_cast<std::uint8_t>(random());
+    return b;
+}
+
+bool write(const QString& path, const Bytes& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) &&
+           f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
+               qint64(bytes.size());
+}
+
+// Every entry of the folder, links not followed: name → kind and content hash (or link target).
+std::map<QString, QByteArray> snapshot(const QString& folder) {
+    std::map<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString name = info.filePath().mid(folder.size());
+        if (info.isSymLink()) {
+            entries[name] = "link:" + info.symLinkTarget().toUtf8();
+        } else if (info.isDir()) {
+            entries[name] = "folder";
+        } else {
+            QFile f(info.filePath());
+            f.open(QIODevice::ReadOnly);
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            hash.addData(&f);
+            entries[name] = "file:" + hash.result().toHex();
+        }
+    }
+    return entries;
+}
+
+// Adds "key value" lines for the run's summary to the file named by DESKCLOCK_FIGURES, if set.
+void recordFigure(const char* key, qint64 value) {
+    const QString path = qEnvironmentVariable("DESKCLOCK_FIGURES");
+    if (path.isEmpty()) return;
+    QFile f(path);
+    if (f.open(QIODevice::Append)) f.write(QByteArray(key) + ' ' + QByteArray::number(value) + '\n');
+}
+
+const QString longName = QString(196, QLatin1Char('n')) + QStringLiteral(".mid");
+
+// The good alarms: odd names, valid short files.
+const QStringList goodNames = {
+    QStringLiteral("Good Morning  tune.mid"),
+    QStringLiteral("say \"hi\" 'now'.mid"),
+    QStringLiteral("line\nbreak.mid"),
+    QStringLiteral("Für Elise.mid"),
+    QStringLiteral("春.mid"),
+    QStringLiteral("tune alias midi.mid"),
+    longName,
+    QStringLiteral("LOUD.MID"),
+    QStringLiteral("a.mid"),
+};
+
+}  // namespace
+
+class HostileFolderTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QTemporaryDir out_;
+    QString folder_;
+    std::map<QString, QByteArray> before_;
+    QStringList expectedNames_;  // listed, in order
+
+    sound::SynthOptions options() const {
+        sound::SynthOptions o;
+        o.drivers = {"file"};
+        o.soundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+        o.fileDriverOutput = out_.filePath(QStringLiteral("out.wav")).toStdString();
+        return o;
+    }
+
+    struct Window {
+        DeviceSystem system;
+        app::Form1 form{system};
+        Form1Probe probe{form};
+        Window(const QString& folder, sound::SynthOptions options) : system(std::move(options)) {
+            system.folder = folder;
+            form.Load();
+            probe.Timer1()->setEnabled(false);
+        }
+        platform::ListBox* list() { return probe.control<platform::ListBox>("List1"); }
+        // Writing ListIndex raises Click, as picking the entry does.
+        void choose(int row) { list()->setListIndex(static_cast<std::int16_t>(row)); }
+    };
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid() && out_.isValid());
+        folder_ = dir_.path() + QLatin1Char('/');
+        int program = 0;
+        for (const QString& name : goodNames) QVERIFY(write(folder_ + name, goodAlarm(program++)));
+        const Bytes good = goodAlarm(0);
+        QVERIFY(write(folder_ + "empty.mid", {}));
+        QVERIFY(write(folder_ + "random.mid", randomBytes(4096)));
+        QVERIFY(write(folder_ + "truncated track.mid", smf::truncated(good, good.size() - 12)));
+        QVERIFY(write(folder_ + "past end.mid",
+                      smf::join(smf::header(0, 1, 480),
+                                smf::trackChunk(Track().noteOn(0, 0, 60, 90).noteOff(96, 0, 60),
+                                                0x7FFFFFF0))));
+        QVERIFY(write(folder_ + "many tracks.mid",
+                      smf::join(smf::header(1, 0xFFFF, 480),
+                                smf::trackChunk(Track().noteOn(0, 0, 60, 90).noteOff(96, 0, 60)
+                                                    .endOfTrack()))));
+        QVERIFY(write(folder_ + "huge.mid", hugeAlarm()));
+        QVERIFY(write(folder_ + ".mid", good));
+        QVERIFY(write(folder_ + ".hidden.mid", good));
+        QVERIFY(write(folder_ + "notes.txt", good));
+        QVERIFY(QDir().mkpath(folder_ + "folder.mid"));
+        QVERIFY(write(folder_ + "folder.mid/inside.mid", good));
+        QVERIFY(QFile::link(folder_ + "nowhere.mid", folder_ + "gone.mid"));
+        QVERIFY(QFile::link(folder_ + "a.mid", folder_ + "link to a.mid"));
+
+        expectedNames_ = goodNames;
+        expectedNames_ << "empty.mid" << "random.mid" << "truncated track.mid" << "past end.mid"
+                       << "many tracks.mid" << "huge.mid" << "link to a.mid";
+        std::sort(expectedNames_.begin(), expectedNames_.end(), [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        before_ = snapshot(folder_);
+    }
+
+    void listsOrdinaryMidFilesSortedIgnoringCase() {
+        Window w(folder_, options());
+        QStringList shown;
+        for (int i = 0; i < w.list()->count(); ++i) shown << w.list()->item(i)->text();
+        QStringList expected;
+        for (const QString& name : expectedNames_) expected << name.chopped(4);
+        QCOMPARE(shown, expected);
+        QCOMPARE(w.probe.AlarmCount(), int(expectedNames_.size()));
+    }
+
+    // Every entry chosen and played: the good ones play, the others are refused, and Stop Alarm
+    // always leaves the device closed.
+    void everyEntryPlaysOrIsRefused() {
+        Window w(folder_, options());
+        for (int row = 0; row < w.probe.AlarmCount(); ++row) {
+            const QString name = expectedNames_[row];
+            w.choose(row);
+            w.probe.Command3_Click();
+            const bool good = goodNames.contains(name) || name == "link to a.mid";
+            if (good) {
+                QVERIFY2(w.system.lastOpen == 0, qPrintable(name));
+                QVERIFY2(w.system.mci.isOpen(), qPrintable(name));
+                QVERIFY(w.system.sequencer.lengthMs() > 0);
+            } else {
+                QVERIFY2(w.system.lastOpen == 0 || !w.system.mci.isOpen(), qPrintable(name));
+            }
+            qInfo("%-24s open %d, length %lld ms", qPrintable(name.left(24).replace('\n', ' ')),
+                  w.system.lastOpen,
+                  w.system.mci.isOpen() ? qlonglong(w.system.sequencer.lengthMs()) : -1LL);
+            w.probe.Command4_Click();
+            QVERIFY(!w.system.mci.isOpen());
+        }
+    }
+
+    // The alarm's own advance: from each piece that plays, at its end, the next entry of the list.
+    // A piece that can't be opened is left by choosing the next entry, as the user would: the
+    // advance waits for a position to reach a length, which a refused piece never has.
+    void advanceWalksTheWholeList() {
+        Window w(folder_, options());
+        const int count = w.probe.AlarmCount();
+        int row = 0;
+        int advanced = 0;
+        QStringList refused;
+        w.choose(row);
+        w.probe.Command3_Click();
+        for (int step = 0; step < count; ++step) {
+            const QString name = expectedNames_[row];
+            const int next = (row + 1) % count;
+            if (w.system.lastOpen == 0) {
+                QVERIFY2(w.system.sequencer.lengthMs() < 5000, qPrintable(name));
+                const QString before = w.probe.AlarmFile();
+                const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (w.probe.AlarmFile() == before && std::chrono::steady_clock::now() < guard) {
+                    w.probe.Timer1form1_Timer();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                QVERIFY2(w.probe.AlarmFile() != before, qPrintable("stuck at " + name));
+                QCOMPARE(w.list()->ListIndex(), next);
+                QCOMPARE(w.probe.AlarmFile(), w.probe.AlarmPaths()[std::size_t(next)]);
+                QCOMPARE(w.probe.AlarmPlaying(), -1);
+                ++advanced;
+            } else {
+                refused << name;
+                for (int tick = 0; tick < 5; ++tick) w.probe.Timer1form1_Timer();
+                QCOMPARE(w.list()->ListIndex(), row);
+                w.choose(next);
+                w.probe.Command3_Click();
+            }
+            row = next;
+        }
+        w.probe.Command4_Click();
+        qInfo("advanced by itself from %d of %d entries; refused: %s", advanced, count,
+              qPrintable(refused.join(QStringLiteral(", "))));
+        for (const QString& name : goodNames) QVERIFY2(!refused.contains(name), qPrintable(name));
+        QCOMPARE(advanced + refused.size(), count);
+    }
+
+    void cleanupTestCase() {
+        const auto after = snapshot(folder_);
+        int changed = 0;
+        for (const auto& [name, value] : before_) {
+            const auto found = after.find(name);
+            if (found == after.end() || found->second != value) ++changed;
+        }
+        changed += int(after.size()) - int(before_.size());
+        qInfo("hostile folder: %zu entries, %d changed", before_.size(), changed);
+        recordFigure("files_checked", qint64(before_.size()));
+        recordFigure("files_changed", changed);
+        recordFigure("inputs", qint64(expectedNames_.size()) * 2);
+        QCOMPARE(changed, 0);
+    }
+};
+
+QTEST_MAIN(HostileFolderTest)
+#include "tst_hostile_folder.moc"
