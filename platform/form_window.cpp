@@ -77,12 +77,29 @@ void FormWindow::setTop(float twips) {
 
 void FormWindow::setWidth(float twips) {
     twips_[kWidth] = twips;
-    resize(toPixels(twips) - frameMargins().width(), height());
+    appliedMargins_ = frameMargins();
+    resize(toPixels(twips) - appliedMargins_.width(), height());
 }
 
 void FormWindow::setHeight(float twips) {
     twips_[kHeight] = twips;
-    resize(width(), toPixels(twips) - frameMargins().height());
+    appliedMargins_ = frameMargins();
+    resize(width(), toPixels(twips) - appliedMargins_.height());
+}
+
+// A window manager tells the size of its frame only once the window is shown; the outer size
+// and place given before then are applied again with it.
+bool FormWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (frameMargins() != appliedMargins_ && !unloaded_) {
+        appliedMargins_ = frameMargins();
+        const auto given = twips_;
+        if (given[kWidth] && given[kHeight])
+            resize(toPixels(*given[kWidth]) - appliedMargins_.width(),
+                   toPixels(*given[kHeight]) - appliedMargins_.height());
+        if (given[kLeft] && given[kTop]) move(toPixels(*given[kLeft]), toPixels(*given[kTop]));
+    }
+    return handled;
 }
 
 std::int16_t FormWindow::WindowState() const {

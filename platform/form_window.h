@@ -35,6 +35,7 @@ protected:
     virtual void queryUnload(std::int16_t& cancel, std::int16_t unloadMode) = 0;
     virtual void unload(std::int16_t& cancel) = 0;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     enum Edge { kLeft, kTop, kWidth, kHeight };
@@ -45,6 +46,7 @@ private:
     // The last outer place and size given, read back while the window keeps their pixels.
     std::array<std::optional<float>, 4> twips_;
     bool unloaded_ = false;
+    QSize appliedMargins_;  // the window manager's frame when the outer size was last applied
 };
 
 // Keeps the window above all windows that are not kept on top, and shows it. The other

@@ -42,18 +42,20 @@ void PictureBox::Cls() {
     update();
 }
 
+// Measured as Print lays it out, so that centred text is centred.
 float PictureBox::TextWidth(const QString& text) const {
-    return toTwips(QFontMetricsF(font_, this).horizontalAdvance(text));
+    const qreal drawn = glyphs_.width(font_, image_.devicePixelRatio(), text);
+    return toTwips(drawn >= 0 ? drawn : QFontMetricsF(font_, this).horizontalAdvance(text));
 }
 
 void PictureBox::Print(const QString& text) {
     const QFontMetricsF metrics(font_, this);
-    {
+    const QPointF baseline(currentX_ / twipsPerPixel(),
+                           currentY_ / twipsPerPixel() + metrics.ascent());
+    if (!glyphs_.draw(image_, font_, foreColor_, baseline, text)) {
         QPainter painter(&image_);
         painter.setFont(font_);
         painter.setPen(foreColor_);
-        const QPointF baseline(currentX_ / twipsPerPixel(),
-                               currentY_ / twipsPerPixel() + metrics.ascent());
         painter.drawText(baseline, text);
     }
     // The pen moves to the start of the next line.

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "platform/control.h"
+#include "platform/glyph_sprites.h"
 
 namespace platform {
 
@@ -49,6 +50,7 @@ private:
     void fitImage();
 
     QImage image_;
+    mutable GlyphSprites glyphs_;  // a cache, also of the widths TextWidth measures
     QFont font_;
     QColor backColor_;
     QColor foreColor_{Qt::black};

@@ -72,12 +72,13 @@ parec --raw --latency-msec=10 --format=s16le --rate=44100 --channels=2 --device=
     "$watch" 300 500 >"$work/events" &
 pids+=($!)
 
-# The countdown ends within the last second before its end; give the sound path time to play.
 sleep 62
 onset=$(awk '$1 == "sound" {print $2; exit}' "$work/events")
 [[ -n $onset ]] || fail "the alarm was never heard"
 echo "first sound $((onset - pressed - 60000)) ms after the nominal end (press + 60 s)"
-((onset - pressed >= 58900)) || fail "the alarm came early"
+# The end second is the press rounded to a whole second plus 60, and the alarm comes on the first
+# tick within the last second before it: from 1.5 s early to on time, plus the sound's way.
+((onset - pressed >= 58400)) || fail "the alarm came early"
 ((onset - pressed <= 60500)) || fail "the alarm came late"
 
 stopped=$(now_ms)

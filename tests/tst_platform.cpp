@@ -1,9 +1,11 @@
 // The toolkit layer: text and number conversions, clock texts, and the controls' events.
+#include <QPainter>
 #include <QtTest>
 
 #include "platform/basic_text.h"
 #include "platform/clock_text.h"
 #include "platform/controls.h"
+#include "platform/glyph_sprites.h"
 #include "platform/twips.h"
 
 using namespace platform;
@@ -212,6 +214,72 @@ private slots:
         picture.Cls();
         QCOMPARE(picture.image().pixelColor(0, 0), QColor(Qt::white));
         QCOMPARE(picture.CurrentX(), 0.0F);
+    }
+
+    // Large text drawn from glyph images looks as the text engine draws it; other scripts are
+    // left to the text engine.
+    void glyphSpritesMatchTheTextEngine_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("time") << "12:08:00 AM" << true;
+        QTest::newRow("date") << "Tue. Mar. 5, 2002" << true;
+        QTest::newRow("accents") << "Mär. Déc." << true;
+        QTest::newRow("other script") << QStringLiteral("春 12") << false;
+    }
+    void glyphSpritesMatchTheTextEngine() {
+        QFETCH(QString, text);
+        QFETCH(bool, drawn);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setBold(true);
+        font.setPointSizeF(62);
+        auto canvas = [] {
+            QImage image(900, 140, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            return image;
+        };
+        QImage sprites = canvas();
+        GlyphSprites glyphs;
+        QCOMPARE(glyphs.draw(sprites, font, QColor(0, 0, 125), QPointF(10, 100), text), drawn);
+        if (!drawn) {
+            QCOMPARE(glyphs.width(font, 1, text), -1.0);
+            return;
+        }
+        QImage engine = canvas();
+        {
+            QPainter painter(&engine);
+            painter.setFont(font);
+            painter.setPen(QColor(0, 0, 125));
+            painter.drawText(QPointF(10, 100), text);
+        }
+        auto ink = [](const QImage& image) {
+            QRect box;
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixelColor(x, y) != QColor(Qt::white)) {
+                        box |= QRect(x, y, 1, 1);
+                        ++count;
+                    }
+            return std::make_pair(box, count);
+        };
+        const auto [spriteBox, spriteInk] = ink(sprites);
+        const auto [engineBox, engineInk] = ink(engine);
+        QVERIFY2(std::abs(spriteBox.left() - engineBox.left()) <= 2 &&
+                     std::abs(spriteBox.right() - engineBox.right()) <= 3 &&
+                     std::abs(spriteBox.top() - engineBox.top()) <= 2 &&
+                     std::abs(spriteBox.bottom() - engineBox.bottom()) <= 2,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 against %5,%6 %7x%8")
+                                .arg(spriteBox.x())
+                                .arg(spriteBox.y())
+                                .arg(spriteBox.width())
+                                .arg(spriteBox.height())
+                                .arg(engineBox.x())
+                                .arg(engineBox.y())
+                                .arg(engineBox.width())
+                                .arg(engineBox.height())));
+        QVERIFY(std::abs(spriteInk - engineInk) < engineInk / 10);
+        QVERIFY(std::abs(glyphs.width(font, 1, text) -
+                         QFontMetricsF(font).horizontalAdvance(text)) <= 3);
     }
 
     void printPutsTheCellAtThePen() {
