@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 #include <cstdlib>
 
@@ -23,6 +24,14 @@ int main(int argc, char* argv[]) {
     preferX11OnWayland();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("deskclock"));
+    // Lets the desktop match the window to its launcher entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("deskclock"));
+    QIcon icon = QIcon::fromTheme(QStringLiteral("deskclock"));
+    if (icon.isNull()) {
+        icon.addFile(QStringLiteral(":/icons/deskclock-48.png"));
+        icon.addFile(QStringLiteral(":/icons/deskclock-128.png"));
+    }
+    QApplication::setWindowIcon(icon);
 
     bool ended = false;
     platform::DesktopSystem system([&ended] {

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "platform/focus_frame.h"
+
 namespace platform {
 
 HScrollBar::HScrollBar(QWidget* parent) : Control<QScrollBar>(Qt::Horizontal, parent) {
@@ -41,6 +43,12 @@ void HScrollBar::keyPressEvent(QKeyEvent* event) {
             return;
     }
     event->accept();
+}
+
+// The style draws no focus mark on a scroll bar; keyboard users must see where they are.
+void HScrollBar::paintEvent(QPaintEvent* event) {
+    QScrollBar::paintEvent(event);
+    if (hasFocus()) drawFocusFrame(*this);
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include "platform/focus_frame.h"
+
 namespace platform {
 
 PictureBox::PictureBox(QWidget* parent) : Control<QFrame>(parent) {
@@ -92,6 +94,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
         painter.drawImage(contentsRect().topLeft(), image_);
     }
     QFrame::paintEvent(event);
+    if (hasFocus()) drawFocusFrame(*this);
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {

@@ -168,9 +168,6 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(focused(), name);
         const QImage focusedLook = control->grab().toImage();
-        if (name == "HScroll1" || name.startsWith("Picture"))
-            QEXPECT_FAIL("", "the slider and the picture boxes draw no focus indicator yet",
-                         Continue);
         QVERIFY(focusedLook != unfocused);
     }
 
