@@ -9,7 +9,9 @@ rm -rf "$build/artifacts"
 for target in command_interpreter leading_number read_song; do
   work="$build/corpus-work/$target" log="$build/fuzz-$target.log"
   mkdir -p "$work" "$build/artifacts"
-  if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  dict=()
+  [[ -f $here/$target.dict ]] && dict=(-dict="$here/$target.dict")
+  if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${dict[@]}" \
       -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
       "$work" "$here/corpus/$target" >"$log" 2>&1; then
     tail -n 40 "$log"
