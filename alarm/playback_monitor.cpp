@@ -11,9 +11,15 @@ namespace app {
 void Form1::playbackMonitor() {
     QString ReplyBuffer = platform::blanks(128);
     if (AlarmPlaying != -1) return;
-    mciSendStringA(QStringLiteral("status midi length"), ReplyBuffer, 128, 0);
+    const std::int32_t refused =
+        mciSendStringA(QStringLiteral("status midi length"), ReplyBuffer, 128, 0);
     const double lengthReply = platform::leadingNumber(ReplyBuffer);
-    if (!(lengthReply > 0)) return;
+    if (!(lengthReply > 0)) {
+        // Nothing is open: the piece could not be played (a damaged file, no sound server).
+        // Counted as ended, so one bad file can't silence the alarm for good.
+        if (refused != 0) playNextAlarm();
+        return;
+    }
     const auto length = static_cast<float>(lengthReply);
     mciSendStringA(QStringLiteral("status midi position"), ReplyBuffer, 128, 0);
     const double position = platform::leadingNumber(ReplyBuffer);
@@ -24,7 +30,11 @@ void Form1::playbackMonitor() {
     Picture2->Line(38, 0, 0, static_cast<float>(width * static_cast<double>(fraction)), height,
                    QColor(0, 0, 125));
     if (fraction != 1.0F) return;
+    playNextAlarm();
+}
 
+// The next file of the list that still exists, after the selected one and wrapping around.
+void Form1::playNextAlarm() {
     Picture2->Cls();
     QString ShortPathBuffer = platform::fixedLength(QString(), 67);
     std::int32_t i = List1->ListIndex();

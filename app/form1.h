@@ -84,6 +84,7 @@ private:
     // The two halves of Timer1form1_Timer.
     void countdownTick();
     void playbackMonitor();
+    void playNextAlarm();
     // The last phase of Form_Load.
     void scanAlarms(QString& ShortPathBuffer);
     // The look of the window and its controls, set at start-up.

@@ -310,6 +310,39 @@ private slots:
         QCOMPARE(w.barPixels(), 0);
         QVERIFY(w.system.messages.isEmpty());
     }
+
+    // A piece that could not be opened (a damaged file, no sound server) has no length to ask for:
+    // counted as ended, the alarm moves on at the next tick instead of falling silent for good.
+    // A device that answers with no length is left alone, as before.
+    void pieceThatCouldNotBeOpenedCountsAsEnded_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("nothing open: moves on") << true;
+        QTest::newRow("open, length 0: waits") << false;
+    }
+    void pieceThatCouldNotBeOpenedCountsAsEnded() {
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        for (const char* name : {"a.mid", "b.mid"}) touch(dir.filePath(name));
+        Window w(dir.path());
+        w.clickEntry(0);
+        w.click("Command3");
+        w.playbackReplies("0", "0");
+        if (refused) w.system.refused << "status midi length";
+        w.scribble();
+        w.system.sent.clear();
+        w.form.Timer1form1_Timer();
+        if (refused) {
+            QCOMPARE(w.system.sent, QStringList({"status midi length", "stop midi", "close midi",
+                                                 openCommand(dir.filePath("b.mid")), "play midi"}));
+            QCOMPARE(w.list()->ListIndex(), std::int16_t(1));
+            QCOMPARE(w.barPixels(), 0);
+        } else {
+            QCOMPARE(w.system.sent, QStringList({"status midi length"}));
+            QCOMPARE(w.list()->ListIndex(), std::int16_t(0));
+            QCOMPARE(w.barPixels(), -1);  // the scribble is still there
+        }
+        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(-1));
+    }
 };
 
 QTEST_MAIN(AlarmTest)

@@ -55,14 +55,16 @@ bool write(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 bool write(const QString& path, const smf::Bytes& bytes) {
-    return write(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    return write(path,
+                 QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 }
 
 void recordFigure(const char* key, qint64 value) {
     const QString path = qEnvironmentVariable("DESKCLOCK_FIGURES");
     if (path.isEmpty()) return;
     QFile f(path);
-    if (f.open(QIODevice::Append)) f.write(QByteArray(key) + ' ' + QByteArray::number(value) + '\n');
+    if (f.open(QIODevice::Append))
+        f.write(QByteArray(key) + ' ' + QByteArray::number(value) + '\n');
 }
 
 // A PulseAudio server with a null sink on a socket of its own, which the test starts and kills.
@@ -84,13 +86,13 @@ public:
         process_.setProcessEnvironment(env);
         process_.setStandardOutputFile(QProcess::nullDevice());
         process_.setStandardErrorFile(dir_ + "/pa.log", QIODevice::Append);
-        process_.start("pulseaudio",
-                       {"-n", "--daemonize=no", "--system=no", "--use-pid-file=no",
-                        "--exit-idle-time=-1", "--disallow-exit=yes", "--realtime=no",
-                        "--high-priority=no", "--log-target=stderr", "-L",
-                        "module-null-sink sink_name=nullsink rate=44100 channels=2", "-L",
-                        "module-native-protocol-unix socket=" + dir_ + "/native auth-anonymous=1",
-                        "-L", "module-always-sink"});
+        process_.start(
+            "pulseaudio",
+            {"-n", "--daemonize=no", "--system=no", "--use-pid-file=no", "--exit-idle-time=-1",
+             "--disallow-exit=yes", "--realtime=no", "--high-priority=no", "--log-target=stderr",
+             "-L", "module-null-sink sink_name=nullsink rate=44100 channels=2", "-L",
+             "module-native-protocol-unix socket=" + dir_ + "/native auth-anonymous=1", "-L",
+             "module-always-sink"});
         if (!process_.waitForStarted(10'000)) return false;
         for (int i = 0; i < 100; ++i) {  // ready when pactl answers
             if (pactl({"info"}) == 0) return pactl({"set-default-sink", "nullsink"}) == 0;
@@ -185,7 +187,7 @@ private slots:
     }
 
     // The server killed in the middle of a piece: the piece still ends on time and the alarm
-    // moves on; started again, the next piece is heard.
+    // moves on; started again, the alarm is heard again without anyone pressing a button.
     void serverKilledThenStartedAgain() {
         PulseServer server(dir_.filePath("pulse"));
         QVERIFY(server.start());
@@ -199,7 +201,6 @@ private slots:
         QVERIFY(w.tickUntilAdvance(std::chrono::seconds(20)));
         QCOMPARE(w.list()->ListIndex(), std::int16_t(1));
         QVERIFY(w.system.lastOpen != sound::mci::ok);  // b, with no server to play it
-        w.probe.Command4_Click();
 
         QVERIFY(server.start());
         ++faults_;
@@ -212,7 +213,13 @@ private slots:
         QVERIFY(recorder.waitForStarted(10'000));
         std::this_thread::sleep_for(std::chrono::seconds(2));  // a fresh sink wakes up slowly
         recorder.readAllStandardOutput();
-        w.play(2);
+        // A piece that couldn't be opened counts as ended: the alarm goes on trying the next file
+        // at every tick, and plays again by itself once the server is back.
+        const auto retryUntil = Clock::now() + std::chrono::seconds(10);
+        while (w.system.lastOpen != sound::mci::ok && Clock::now() < retryUntil) {
+            w.probe.Timer1form1_Timer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         QCOMPARE(w.system.lastOpen, sound::mci::ok);
         int loudest = 0;
         const auto until = Clock::now() + std::chrono::seconds(10);

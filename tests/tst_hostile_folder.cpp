@@ -55,7 +55,8 @@ Bytes hugeAlarm() {
     Bytes body;
     body.reserve(20u << 20);
     const Bytes pair{0x0A, 0x90, 0x3C, 0x50, 0x0A, 0x80, 0x3C, 0x40};
-    while (body.size() + pair.size() < (20u << 20)) body.insert(body.end(), pair.begin(), pair.end());
+    while (body.size() + pair.size() < (20u << 20))
+        body.insert(body.end(), pair.begin(), pair.end());
     body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
     return smf::join(smf::header(0, 1, 480), smf::chunk("MTrk", body));
 }
@@ -69,9 +70,8 @@ Bytes randomBytes(std::size_t n) {
 
 bool write(const QString& path, const Bytes& bytes) {
     QFile f(path);
-    return f.open(QIODevice::WriteOnly) &&
-           f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
-               qint64(bytes.size());
+    return f.open(QIODevice::WriteOnly) && f.write(reinterpret_cast<const char*>(bytes.data()),
+                                                   qint64(bytes.size())) == qint64(bytes.size());
 }
 
 // Every entry of the folder, links not followed: name → kind and content hash (or link target).
@@ -102,7 +102,8 @@ void recordFigure(const char* key, qint64 value) {
     const QString path = qEnvironmentVariable("DESKCLOCK_FIGURES");
     if (path.isEmpty()) return;
     QFile f(path);
-    if (f.open(QIODevice::Append)) f.write(QByteArray(key) + ' ' + QByteArray::number(value) + '\n');
+    if (f.open(QIODevice::Append))
+        f.write(QByteArray(key) + ' ' + QByteArray::number(value) + '\n');
 }
 
 const QString longName = QString(196, QLatin1Char('n')) + QStringLiteral(".mid");
@@ -167,10 +168,11 @@ private slots:
                       smf::join(smf::header(0, 1, 480),
                                 smf::trackChunk(Track().noteOn(0, 0, 60, 90).noteOff(96, 0, 60),
                                                 0x7FFFFFF0))));
-        QVERIFY(write(folder_ + "many tracks.mid",
-                      smf::join(smf::header(1, 0xFFFF, 480),
-                                smf::trackChunk(Track().noteOn(0, 0, 60, 90).noteOff(96, 0, 60)
-                                                    .endOfTrack()))));
+        QVERIFY(write(
+            folder_ + "many tracks.mid",
+            smf::join(
+                smf::header(1, 0xFFFF, 480),
+                smf::trackChunk(Track().noteOn(0, 0, 60, 90).noteOff(96, 0, 60).endOfTrack()))));
         QVERIFY(write(folder_ + "huge.mid", hugeAlarm()));
         QVERIFY(write(folder_ + ".mid", good));
         QVERIFY(write(folder_ + ".hidden.mid", good));
@@ -181,11 +183,17 @@ private slots:
         QVERIFY(QFile::link(folder_ + "a.mid", folder_ + "link to a.mid"));
 
         expectedNames_ = goodNames;
-        expectedNames_ << "empty.mid" << "random.mid" << "truncated track.mid" << "past end.mid"
-                       << "many tracks.mid" << "huge.mid" << "link to a.mid";
-        std::sort(expectedNames_.begin(), expectedNames_.end(), [](const QString& a, const QString& b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
+        expectedNames_ << "empty.mid"
+                       << "random.mid"
+                       << "truncated track.mid"
+                       << "past end.mid"
+                       << "many tracks.mid"
+                       << "huge.mid"
+                       << "link to a.mid";
+        std::sort(expectedNames_.begin(), expectedNames_.end(),
+                  [](const QString& a, const QString& b) {
+                      return a.compare(b, Qt::CaseInsensitive) < 0;
+                  });
         before_ = snapshot(folder_);
     }
 
@@ -223,9 +231,8 @@ private slots:
         }
     }
 
-    // The alarm's own advance: from each piece that plays, at its end, the next entry of the list.
-    // A piece that can't be opened is left by choosing the next entry, as the user would: the
-    // advance waits for a position to reach a length, which a refused piece never has.
+    // The alarm's own advance walks the whole list: from each piece that plays, at its end, and
+    // from each that can't be opened, at the next tick, to the next entry.
     void advanceWalksTheWholeList() {
         Window w(folder_, options());
         const int count = w.probe.AlarmCount();
@@ -251,11 +258,11 @@ private slots:
                 QCOMPARE(w.probe.AlarmPlaying(), -1);
                 ++advanced;
             } else {
+                // A piece that couldn't be opened counts as ended at the next tick.
                 refused << name;
-                for (int tick = 0; tick < 5; ++tick) w.probe.Timer1form1_Timer();
-                QCOMPARE(w.list()->ListIndex(), row);
-                w.choose(next);
-                w.probe.Command3_Click();
+                w.probe.Timer1form1_Timer();
+                QCOMPARE(w.list()->ListIndex(), next);
+                QCOMPARE(w.probe.AlarmFile(), w.probe.AlarmPaths()[std::size_t(next)]);
             }
             row = next;
         }

@@ -196,7 +196,8 @@ std::int32_t FluidSequencer::open(std::string_view path) {
     // FluidSynth would take any file and only fail later in its audio thread: check it here
     // and hand it the reader's normalized copy.
     const std::optional<midi::Song> song = midi::readSong(bytes);
-    if (!song) return mci::invalidFile;
+    // A piece without length has nothing to play and would never end.
+    if (!song || song->lengthMs <= 0) return mci::invalidFile;
 
     if (!ensureEngine()) return mci::deviceNotReady;
     fluid_synth_t* synth = engine_->synth.get();

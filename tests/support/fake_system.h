@@ -13,6 +13,7 @@ class FakeSystem : public platform::System {
 public:
     QStringList sent;                       // every command string, in order
     std::map<QString, QByteArray> replies;  // reply text of a command; others reply ""
+    QStringList refused;                    // commands that fail, leaving the reply alone
     QStringList calls;                      // which services were asked, in order
     std::int64_t clockMs = 0;
     QDateTime now{QDate(2002, 3, 5), QTime(21, 15, 5)};
@@ -25,6 +26,7 @@ public:
         const QString text =
             QString::fromUtf8(command.data(), static_cast<qsizetype>(command.size()));
         sent << text;
+        if (refused.contains(text)) return 263;
         const auto answer = replies.find(text);
         const QByteArray value = answer == replies.end() ? QByteArray() : answer->second;
         if (!reply.empty()) {
