@@ -6,8 +6,8 @@
 set -euo pipefail
 program=$1
 watch=$2
-title='Date - Time - Timer 4-18-2002 RZK'
 work=$(mktemp -d)
+source "$(dirname "$0")/support/x11.sh"
 pids=()
 cleanup() {
     set +e
@@ -31,11 +31,9 @@ printf 'MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x20%b%b' \
     '\0\xc0\x13\0\x90\x3c\x64\0\x90\x40\x64\0\x90\x43\x64' \
     '\x9e\0\x80\x3c\x40\0\x80\x40\x40\0\x80\x43\x40\0\xff\x2f\0' >"$work/app/Organ Chord.mid"
 
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 10 -u "$fd" display || fail "Xvfb did not start"
-export DISPLAY=":$display" XDG_RUNTIME_DIR=$work
+start_xvfb || fail "Xvfb did not start"
+pids+=("$xvfb_pid")
+export XDG_RUNTIME_DIR=$work
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
@@ -52,7 +50,7 @@ pids+=($!)
 "$work/app/deskclock" >"$work/clock.log" 2>&1 &
 clock=$!
 pids+=("$clock")
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) || true
+window=$(find_window)
 [[ -n $window ]] || fail "no window"
 sleep 1
 

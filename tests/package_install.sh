@@ -5,7 +5,6 @@
 # Usage: package_install.sh BUILD_DIR    (exit 77: skipped, no root and no password-less sudo)
 set -euo pipefail
 build=$1
-title='Date - Time - Timer 4-18-2002 RZK'
 export DEBIAN_FRONTEND=noninteractive
 
 sudo=()
@@ -20,6 +19,7 @@ if [[ $(dpkg-query -W -f='${Status}' deskclock 2>/dev/null || true) == "install 
 fi
 
 work=$(mktemp -d)
+source "$(dirname "$0")/support/x11.sh"
 xvfb_pid='' clock_pid='' installed=''
 cleanup() {
     set +e
@@ -56,11 +56,7 @@ tar -xzf "$tgz" -C "$work/unpacked"
 portable=$(echo "$work"/unpacked/deskclock-*/deskclock)
 test -x "$portable"
 
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 -u "$fd" display || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$display"
+start_xvfb
 export XDG_RUNTIME_DIR=$work
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
@@ -68,12 +64,8 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 listed_alarms() {
     "$1" >"$work/clock.log" 2>&1 &
     clock_pid=$!
-    local window=''
-    for _ in $(seq 500); do
-        window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
-        [[ -n $window ]] && break
-        sleep 0.02
-    done
+    local window
+    window=$(find_window)
     [[ -n $window ]] || { echo "no window"; cat "$work/clock.log"; return 1; }
     xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE ||
         { echo "not kept on top"; return 1; }

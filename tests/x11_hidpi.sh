@@ -5,8 +5,8 @@
 set -euo pipefail
 program=$1
 screenshot=${2:-}
-title='Date - Time - Timer 4-18-2002 RZK'
 work=$(mktemp -d)
+source "$(dirname "$0")/support/x11.sh"
 xvfb_pid='' clock_pid=''
 stop() {
     local pid
@@ -26,20 +26,12 @@ trap cleanup EXIT
 shoot() {
     local name=$1 xft=$2
     shift 2
-    exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 2048x1536x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    read -r -t 10 -u "$fd" display || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
-    export DISPLAY=":$display"
+    start_xvfb 2048x1536x24 -noreset
     [[ -z $xft ]] || echo "Xft.dpi: $xft" | xrdb -nocpp -merge
     env "$@" "$program" >"$work/clock.log" 2>&1 &
     clock_pid=$!
-    local window=''
-    for _ in $(seq 500); do
-        window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
-        [[ -n $window ]] && break
-        sleep 0.02
-    done
+    local window
+    window=$(find_window)
     [[ -n $window ]] || { echo "no window"; cat "$work/clock.log"; return 1; }
     # Taken once the time of day is drawn, in dark blue (0, 0, 125).
     local blue=0

@@ -4,8 +4,8 @@
 # Usage: x11_wayland.sh DESKCLOCK
 set -euo pipefail
 program=$1
-title='Date - Time - Timer 4-18-2002 RZK'
 work=$(mktemp -d)
+source "$(dirname "$0")/support/x11.sh"
 xvfb_pid='' clock_pid=''
 cleanup() {
     set +e
@@ -15,22 +15,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 -u "$fd" display || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$display"
+start_xvfb
 export XDG_RUNTIME_DIR=$work XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-deskclock-test
 unset QT_QPA_PLATFORM
 
 "$program" >"$work/clock.log" 2>&1 &
 clock_pid=$!
-window=''
-for _ in $(seq 500); do
-    window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
-    [[ -n $window ]] && break
-    sleep 0.02
-done
+window=$(find_window)
 [[ -n $window ]] || { echo "no window on the X server"; cat "$work/clock.log"; exit 1; }
 xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || { echo "not kept on top"; exit 1; }
 echo "Wayland session: the window is on the X server, kept on top"

@@ -4,8 +4,8 @@
 set -euo pipefail
 program=$1
 screenshot=${2:-}
-title='Date - Time - Timer 4-18-2002 RZK'
 work=$(mktemp -d)
+source "$(dirname "$0")/support/x11.sh"
 xvfb_pid='' clock_pid=''
 cleanup() {
     set +e
@@ -15,25 +15,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display and writes its number to the pipe.
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 -u "$fd" display || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$display"
+start_xvfb
 export XDG_RUNTIME_DIR=$work
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 start=$(date +%s%N)
 "$program" >"$work/clock.log" 2>&1 &
 clock_pid=$!
-# Polled every 20 ms: xdotool's own --sync looks only twice a second.
-window=''
-for _ in $(seq 1000); do
-    window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
-    [[ -n $window ]] && break
-    sleep 0.02
-done
+window=$(find_window)
 shown=$(date +%s%N)
 [[ -n $window ]] || { echo "no window"; cat "$work/clock.log"; exit 1; }
 echo "window mapped after $(((shown - start) / 1000000)) ms"

@@ -1,0 +1,33 @@
+# Shared by the tests that run the real program on an X server of their own. Source it after
+# setting `work` (a temporary folder); it sets `title`, the window's title.
+title='Date - Time - Timer 4-18-2002 RZK'
+
+# Starts Xvfb on a free display and exports DISPLAY; its process id goes to xvfb_pid.
+# Usage: start_xvfb [SCREEN (1024x768x24)] [XVFB ARGS...]
+start_xvfb() {
+    local screen=${1:-1024x768x24}
+    (($#)) && shift
+    local fd display
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -screen 0 "$screen" -nolisten tcp "$@" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    if ! read -r -t 10 -u "$fd" display; then
+        echo "Xvfb did not start"
+        cat "$work/xvfb.log"
+        return 1
+    fi
+    exec {fd}>&-
+    export DISPLAY=":$display"
+}
+
+# Prints the id of the program's visible window, looked for every 20 ms (xdotool's own --sync
+# looks only twice a second) for up to 20 s; prints nothing when there is none.
+find_window() {
+    local window=''
+    for _ in $(seq 1000); do
+        window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
+        [[ -n $window ]] && break
+        sleep 0.02
+    done
+    echo "$window"
+}
