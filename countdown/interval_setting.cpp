@@ -7,7 +7,7 @@ namespace app {
 // running countdown.
 void Form1::HScroll1_Change() {
     const std::int16_t v = HScroll1->Value();
-    const double minutes = platform::leadingNumber(QString::number(v));
+    const double minutes = v;
     Label1->setCaption(platform::decimalText(platform::wholePart(minutes / 60)));
     Label2->setCaption(platform::decimalText(std::fmod(minutes, 60)));
     Label3->setCaption(platform::decimalText(0));

@@ -10,6 +10,7 @@
 #include "sound/command_interpreter.h"
 #include "sound/fluid_sequencer.h"
 #include "sound/mci_errors.h"
+#include "support/figures.h"
 #include "support/fake_system.h"
 #include "support/form1_probe.h"
 #include "support/smf_writer.h"
@@ -57,14 +58,6 @@ bool write(const QString& path, const QByteArray& bytes) {
 bool write(const QString& path, const smf::Bytes& bytes) {
     return write(path,
                  QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
-}
-
-void recordFigure(const char* key, qint64 value) {
-    const QString path = qEnvironmentVariable("DESKCLOCK_FIGURES");
-    if (path.isEmpty()) return;
-    QFile f(path);
-    if (f.open(QIODevice::Append))
-        f.write(QByteArray(key) + ' ' + QByteArray::number(value) + '\n');
 }
 
 // A PulseAudio server with a null sink on a socket of its own, which the test starts and kills.

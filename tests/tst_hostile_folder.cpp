@@ -13,6 +13,7 @@
 
 #include "sound/command_interpreter.h"
 #include "sound/fluid_sequencer.h"
+#include "support/figures.h"
 #include "support/fake_system.h"
 #include "support/form1_probe.h"
 #include "support/smf_writer.h"
@@ -95,15 +96,6 @@ std::map<QString, QByteArray> snapshot(const QString& folder) {
         }
     }
     return entries;
-}
-
-// Adds "key value" lines for the run's summary to the file named by DESKCLOCK_FIGURES, if set.
-void recordFigure(const char* key, qint64 value) {
-    const QString path = qEnvironmentVariable("DESKCLOCK_FIGURES");
-    if (path.isEmpty()) return;
-    QFile f(path);
-    if (f.open(QIODevice::Append))
-        f.write(QByteArray(key) + ' ' + QByteArray::number(value) + '\n');
 }
 
 const QString longName = QString(196, QLatin1Char('n')) + QStringLiteral(".mid");

@@ -6,6 +6,7 @@
 
 #include "sound/command_interpreter.h"
 #include "sound/fluid_sequencer.h"
+#include "support/figures.h"
 #include "support/fake_system.h"
 #include "support/form1_probe.h"
 #include "support/smf_writer.h"
@@ -31,14 +32,6 @@ qint64 residentKiB() {
         if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ')[0].toLongLong();
     }
     return 0;
-}
-
-// Adds "key value" lines for the run's summary to the file named by DESKCLOCK_FIGURES, if set.
-void recordFigure(const char* key, qint64 value) {
-    const QString path = qEnvironmentVariable("DESKCLOCK_FIGURES");
-    if (path.isEmpty()) return;
-    QFile f(path);
-    if (f.open(QIODevice::Append)) f.write(QByteArray(key) + ' ' + QByteArray::number(value) + '\n');
 }
 
 std::int32_t send(sound::CommandInterpreter& mci, const QByteArray& command) {
