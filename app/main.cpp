@@ -18,10 +18,18 @@ void preferX11OnWayland() {
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// The clock repaints a few thousand pixels a second. Through shared memory each repaint waits for
+// a round trip to the X server, which wakes a second thread; sent in the request it waits for
+// nothing. A choice the user made is left alone.
+void sendPixelsInRequests() {
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     preferX11OnWayland();
+    sendPixelsInRequests();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("deskclock"));
     // Lets the desktop match the window to its launcher entry and icon.

@@ -1,7 +1,10 @@
 #include "platform/picture_box.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cstring>
 
 #include "platform/focus_frame.h"
 
@@ -12,6 +15,8 @@ PictureBox::PictureBox(QWidget* parent) : Control<QFrame>(parent) {
     font_ = font();
     setFrameStyle(QFrame::NoFrame);
     setFocusPolicy(Qt::TabFocus);
+    // Every pixel is painted here, so the frame behind is not painted again on each change.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     fitImage();
 }
 
@@ -41,7 +46,7 @@ void PictureBox::Cls() {
     image_.fill(backColor_);
     currentX_ = 0;
     currentY_ = 0;
-    update();
+    changed();
 }
 
 // Measured as Print lays it out, so that centred text is centred.
@@ -63,7 +68,7 @@ void PictureBox::Print(const QString& text) {
     // The pen moves to the start of the next line.
     currentX_ = 0;
     currentY_ += toTwips(metrics.height());
-    update();
+    changed();
 }
 
 void PictureBox::Line(int flags, float x1, float y1, float x2, float y2, const QColor& color) {
@@ -85,15 +90,94 @@ void PictureBox::Line(int flags, float x1, float y1, float x2, float y2, const Q
     }
     currentX_ = x2;
     currentY_ = y2;
-    update();
+    changed();
+}
+
+// Drawing often repeats what is already shown (the date, most digits of the time): once the
+// current procedure has drawn, only the pixels that differ from the screen are repainted.
+void PictureBox::changed() {
+    if (presentPending_) return;
+    presentPending_ = true;
+    QMetaObject::invokeMethod(this, &PictureBox::present, Qt::QueuedConnection);
+}
+
+void PictureBox::present() {
+    presentPending_ = false;
+    const QRect area = changedArea(shown_, image_);
+    if (area.isEmpty()) return;
+    if (shown_.size() != image_.size()) {
+        shown_ = image_.copy();
+    } else {
+        const auto bytes = static_cast<std::size_t>(area.width()) * 4;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memcpy(shown_.scanLine(y) + area.left() * 4, image_.constScanLine(y) + area.left() * 4,
+                        bytes);
+    }
+    const qreal ratio = image_.devicePixelRatio();
+    const QRectF logical(area.x() / ratio, area.y() / ratio, area.width() / ratio,
+                         area.height() / ratio);
+    update(logical.toAlignedRect().translated(contentsRect().topLeft()));
+}
+
+namespace {
+
+// Pixels are compared a block at a time: most of a row is usually unchanged.
+constexpr int blockPixels = 16;
+
+int firstDifference(const quint32* a, const quint32* b, int count) {
+    int x = 0;
+    while (x + blockPixels <= count && std::memcmp(a + x, b + x, blockPixels * 4) == 0)
+        x += blockPixels;
+    while (x < count && a[x] == b[x]) ++x;
+    return x;
+}
+
+int lastDifference(const quint32* a, const quint32* b, int count) {
+    int end = count;
+    while (end - blockPixels >= 0 &&
+           std::memcmp(a + end - blockPixels, b + end - blockPixels, blockPixels * 4) == 0)
+        end -= blockPixels;
+    while (end > 0 && a[end - 1] == b[end - 1]) --end;
+    return end - 1;
+}
+
+}  // namespace
+
+// The smallest rectangle of pixels in which two images of 32 bits a pixel differ; all of the
+// image when their sizes differ.
+QRect PictureBox::changedArea(const QImage& before, const QImage& after) {
+    if (before.size() != after.size() || before.format() != after.format()) return after.rect();
+    const int width = after.width();
+    int left = width;
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < after.height(); ++y) {
+        const auto* was = reinterpret_cast<const quint32*>(before.constScanLine(y));
+        const auto* now = reinterpret_cast<const quint32*>(after.constScanLine(y));
+        if (std::memcmp(was, now, static_cast<std::size_t>(width) * 4) == 0) continue;
+        const int first = firstDifference(was, now, width);
+        if (top < 0) top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, lastDifference(was, now, width));
+    }
+    if (top < 0) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
+    const QRect inside = contentsRect();
     {
         QPainter painter(this);
-        painter.drawImage(contentsRect().topLeft(), image_);
+        painter.drawImage(inside.topLeft(), image_);
+        // The border's ring, which the style's frame only partly covers, in the window's colour.
+        if (inside != rect()) {
+            const QRegion ring = event->region() - inside;
+            for (const QRect& part : ring) painter.fillRect(part, palette().window());
+        }
     }
-    QFrame::paintEvent(event);
+    if (!inside.contains(event->rect())) QFrame::paintEvent(event);
     if (hasFocus()) drawFocusFrame(*this);
 }
 

@@ -48,8 +48,13 @@ protected:
 
 private:
     void fitImage();
+    void changed();
+    void present();
+    static QRect changedArea(const QImage& before, const QImage& after);
 
     QImage image_;
+    QImage shown_;  // what the screen shows, to repaint only what changed
+    bool presentPending_ = false;
     mutable GlyphSprites glyphs_;  // a cache, also of the widths TextWidth measures
     QFont font_;
     QColor backColor_;

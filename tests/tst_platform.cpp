@@ -10,6 +10,25 @@
 
 using namespace platform;
 
+namespace {
+
+// Collects the regions a widget is asked to paint.
+class PaintSpy : public QObject {
+public:
+    PaintSpy(QWidget& widget, QRegion& painted) : painted_(painted) {
+        widget.installEventFilter(this);
+    }
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted_ += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion& painted_;
+};
+
+}  // namespace
+
 class PlatformTest : public QObject {
     Q_OBJECT
 
@@ -214,6 +233,39 @@ private slots:
         picture.Cls();
         QCOMPARE(picture.image().pixelColor(0, 0), QColor(Qt::white));
         QCOMPARE(picture.CurrentX(), 0.0F);
+    }
+
+    // Redrawing what is already shown repaints nothing; a changed character repaints about its
+    // own cell, not the whole surface, and the screen then shows the new drawing.
+    void redrawingRepaintsOnlyWhatChanged() {
+        QWidget window;
+        window.resize(600, 200);
+        PictureBox picture(&window);
+        picture.Move(0, 0, 6975, 1695);
+        picture.setBorderStyle(1);
+        picture.setBackColor(Qt::white);
+        picture.setFontSize(40);
+        QRegion repainted;
+        PaintSpy spy(picture, repainted);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto draw = [&](const QString& text) {
+            picture.Cls();
+            picture.setCurrentX(150);
+            picture.Print(text);
+            repainted = {};
+            QTest::qWait(50);
+        };
+        draw(QStringLiteral("10:41:07 PM"));
+        draw(QStringLiteral("10:41:07 PM"));
+        QVERIFY(repainted.isEmpty());
+        draw(QStringLiteral("10:41:08 PM"));
+        QVERIFY(!repainted.isEmpty());
+        const QRect area = repainted.boundingRect();
+        QVERIFY2(area.width() < picture.width() / 4, qPrintable(QString::number(area.width())));
+        QVERIFY(picture.contentsRect().contains(area));
+        QCOMPARE(picture.grab(picture.contentsRect()).toImage().convertToFormat(QImage::Format_RGB32),
+                 picture.image());
     }
 
     // Large text drawn from glyph images looks as the text engine draws it; other scripts are
