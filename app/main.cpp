@@ -34,11 +34,11 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("deskclock"));
     // Lets the desktop match the window to its launcher entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("deskclock"));
-    QIcon icon = QIcon::fromTheme(QStringLiteral("deskclock"));
-    if (icon.isNull()) {
-        icon.addFile(QStringLiteral(":/icons/deskclock-48.png"));
-        icon.addFile(QStringLiteral(":/icons/deskclock-128.png"));
-    }
+    // The program's own icon, the one it installs: looking it up in the icon themes cost about a
+    // third of the start-up.
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/deskclock-48.png"));
+    icon.addFile(QStringLiteral(":/icons/deskclock-128.png"));
     QApplication::setWindowIcon(icon);
 
     bool ended = false;

@@ -1,6 +1,9 @@
 #include "sound/fluid_sequencer.h"
 
 #include <fluidsynth.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <exception>
 #include <filesystem>
@@ -154,6 +157,10 @@ std::unique_ptr<FluidSequencer::Engine> FluidSequencer::Engine::load(const Synth
         soundFont = options.fallbackSoundFont;
     }
     fluid_log(FLUID_INFO, "synthesizer ready with %s", soundFont.c_str());
+#ifdef __GLIBC__
+    // The SoundFont's loader leaves megabytes of scratch memory free but resident.
+    malloc_trim(0);
+#endif
     return engine;
 }
 
