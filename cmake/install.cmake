@@ -1,5 +1,6 @@
 # Installation and packages. The program plays the MIDI files beside its executable, so the
-# program and its alarms share one folder, <prefix>/lib/deskclock, and <prefix>/bin holds a link.
+# program, its sound module and its alarms share one folder, <prefix>/lib/deskclock, and
+# <prefix>/bin holds a link.
 include(GNUInstallDirs)
 
 set(DESKCLOCK_FOLDER lib/deskclock)
@@ -8,6 +9,7 @@ file(GLOB deskclock_alarms CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/alarms/*
 # Qt and FluidSynth come from the system: no run path to rewrite.
 set_target_properties(deskclock PROPERTIES INSTALL_RPATH "")
 install(TARGETS deskclock RUNTIME DESTINATION ${DESKCLOCK_FOLDER})
+install(TARGETS deskclock_sound_module LIBRARY DESTINATION ${DESKCLOCK_FOLDER})
 install(FILES ${deskclock_alarms} DESTINATION ${DESKCLOCK_FOLDER})
 # A relative link survives DESTDIR and packaging; install(FILES) copies it as a link.
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/install)
@@ -28,6 +30,7 @@ endforeach()
 
 # The portable archive holds the program's folder alone; it runs where it is unpacked.
 install(TARGETS deskclock RUNTIME DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
+install(TARGETS deskclock_sound_module LIBRARY DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
 install(FILES ${deskclock_alarms} DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
 
 set(CPACK_PACKAGE_NAME deskclock)

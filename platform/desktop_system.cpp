@@ -11,10 +11,10 @@
 namespace platform {
 
 DesktopSystem::DesktopSystem(std::function<void()> endProgram)
-    : endProgram_(std::move(endProgram)) {}
+    : sound_(QApplication::applicationDirPath()), endProgram_(std::move(endProgram)) {}
 
 std::int32_t DesktopSystem::sendMciString(std::string_view command, std::span<char> reply) {
-    return midi_.sendString(command, reply);
+    return sound_.sendString(command, reply);
 }
 
 // The boot-time clock keeps counting while the computer sleeps, so a countdown that spans a

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "platform/system.h"
-#include "sound/mci_device.h"
+#include "platform/sound_module.h"
 
 namespace platform {
 
@@ -12,8 +12,8 @@ class DesktopSystem : public System {
 public:
     explicit DesktopSystem(std::function<void()> endProgram);
 
-    // Loads the synthesizer's SoundFont in the background.
-    void preloadSound() { midi_.preload(); }
+    // Loads the sound module and its SoundFont in the background.
+    void preloadSound() { sound_.preload(); }
 
     std::int32_t sendMciString(std::string_view command, std::span<char> reply) override;
     std::int64_t milliseconds() override;
@@ -24,7 +24,7 @@ public:
     void end() override;
 
 private:
-    sound::MciDevice midi_;
+    SoundModule sound_;
     std::function<void()> endProgram_;
 };
 

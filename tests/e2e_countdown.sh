@@ -26,6 +26,8 @@ fail() {
 
 mkdir "$work/app"
 cp "$program" "$work/app/deskclock"
+# The program and its sound module, without the shipped alarms.
+cp "$(dirname "$program")/deskclock-sound.so" "$work/app/"
 # An alarm that sounds from its first moment: an organ chord held for four seconds.
 printf 'MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x20%b%b' \
     '\0\xc0\x13\0\x90\x3c\x64\0\x90\x40\x64\0\x90\x43\x64' \

@@ -12,6 +12,7 @@ DESTDIR=$stage cmake --install "$build" --prefix /usr >"$stage.log" 2>&1 ||
 rm -f "$stage.log"
 root=$stage/usr
 [[ -x $root/lib/deskclock/deskclock ]] || { echo "no program in lib/deskclock"; exit 1; }
+[[ -f $root/lib/deskclock/deskclock-sound.so ]] || { echo "no sound module in lib/deskclock"; exit 1; }
 [[ $(readlink "$root/bin/deskclock") == ../lib/deskclock/deskclock ]] ||
     { echo "bin/deskclock is not a relative link to the program"; exit 1; }
 [[ $(readlink -f "$root/bin/deskclock") == "$root/lib/deskclock/deskclock" ]]
