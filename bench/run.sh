@@ -11,7 +11,7 @@ onsets=${ONSETS:-10}
 soundfont=/usr/share/sounds/sf2/TimGM6mb.sf2
 
 # The peers, from Debian's packages.
-peers=(x11-apps timidity fluidsynth time valgrind xvfb x11-utils pulseaudio pulseaudio-utils)
+peers=(x11-apps timidity fluidsynth time valgrind linux-perf xvfb x11-utils pulseaudio pulseaudio-utils)
 missing=()
 for p in "${peers[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -49,12 +49,12 @@ sum_status() {  # field of /proc/*/status, kB, over a process tree
     done
     echo "$total"
 }
-cpu_ticks() {  # user + system clock ticks over a process tree
-    local total=0
-    for pid in $(tree "$1"); do
-        total=$((total + $(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0)))
-    done
-    echo "$total"
+# On-CPU time of a process tree in milliseconds over some seconds, as the kernel's scheduler
+# counts it (perf's task-clock): /proc's figures move in 10 ms steps, too coarse for an idle clock.
+cpu_ms_over() {
+    local pid=$1 seconds=$2
+    perf stat -x, -e task-clock -p "$(tree "$pid" | paste -sd,)" -- sleep "$seconds" 2>&1 >/dev/null |
+        awk -F, '$3 ~ /^task-clock/ {v = ($1 ~ /^[0-9.]+$/) ? $1 : 0} END {print v + 0}'
 }
 
 declare -A program
@@ -87,12 +87,10 @@ desktop_run() {
         sleep 0.002
     done
     sleep 5
-    local rss hwm t0 t1
+    local rss hwm cpu
     rss=$(sum_status "$pid" VmRSS)
     hwm=$(sum_status "$pid" VmHWM)
-    t0=$(cpu_ticks "$pid")
-    sleep "$idle_seconds"
-    t1=$(cpu_ticks "$pid")
+    cpu=$(cpu_ms_over "$pid" "$idle_seconds")
     local helpers
     helpers=$(($(tree "$pid" | wc -l) - 1))
     kill "$pid" "$xev" 2>/dev/null
@@ -100,10 +98,8 @@ desktop_run() {
     kill "$xvfb"
     wait "$xvfb" 2>/dev/null || true
     rm -f "$work/xev"
-    local hz
-    hz=$(getconf CLK_TCK)
     echo "$name $(((mapped - start) / 1000000)) $((rss / 1024)) $((hwm / 1024)) \
-$(awk -v t=$((t1 - t0)) -v hz="$hz" -v s="$idle_seconds" 'BEGIN {printf "%.1f", t / hz * 3600 / s}') $helpers" >>"$out"
+$(awk -v ms="$cpu" -v s="$idle_seconds" 'BEGIN {printf "%.2f", ms / 1000 * 3600 / s}') $helpers" >>"$out"
 }
 
 echo "Desktop runs: $runs × ${names[*]}, idle CPU over $idle_seconds s" >&2
@@ -170,7 +166,8 @@ pactl set-default-sink nullsink
 pacat --playback --raw --format=s16le --rate=44100 --channels=2 </dev/zero & keep=\$!
 parec --raw --latency-msec=10 --format=s16le --rate=44100 --channels=2 --device=nullsink.monitor \
     2>/dev/null | "$build/tests/sound_watch" 300 300 >"$work/sound-events" & watch=\$!
-sleep 1
+# A fresh null sink and recorder take about two seconds to settle; earlier sounds arrive late.
+sleep 3
 "$build/bench/bench_onset" "$work/alarm/Piece.mid" $onsets >"$work/ticks"
 kill \$keep \$watch 2>/dev/null || true
 SH
@@ -187,10 +184,10 @@ spread $(spread <<<"$onset_ms") ms; in order: $(echo $onset_ms)"
 # two run lengths, so that start-up's first tick (fonts loaded) is left out.
 count_ticks() {
     valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
-        --toggle-collect='app::Form1::Timer1_Timer()' "$build/bench/bench_tick" "$1" >/dev/null 2>&1
+        --toggle-collect='tickAndRepaint*' "$build/bench/bench_tick" "$1" >/dev/null 2>&1
     awk '/^summary:/ {print $2}' "$work/callgrind.out"
 }
 short=$(count_ticks 50)
 long=$(count_ticks 150)
 echo
-echo "Instructions per tick of Timer1_Timer (callgrind, offscreen): $(((long - short) / 100))"
+echo "Instructions per tick, Timer1_Timer and the repaint it causes (callgrind, offscreen): $(((long - short) / 100))"

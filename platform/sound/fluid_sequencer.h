@@ -28,8 +28,10 @@ struct SynthOptions {
     // piano tune peaks near -24 dBFS at 0.35 and a loud band chord (piano and string chords,
     // bass and drums at velocity 100) near -1.3 dBFS; its strings are too hot for more.
     double gain = 0.35;
-    // FluidSynth's 64 frames stutter on a busy machine; 1024 is about 23 ms a period.
-    int periodSize = 1024;
+    // FluidSynth's 64 frames stutter on a busy machine. Each period is one hand-over to the sound
+    // server: 4096 frames (about 93 ms) cost an alarm under half the CPU of 1024. The first sound
+    // still comes at once (the server's buffer is empty then), and closing drops what is queued.
+    int periodSize = 4096;
     // Loads only the samples of the instruments in use: a big SoundFont takes a fifth of the
     // memory.
     bool dynamicSampleLoading = true;
