@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "platform/system.h"
 #include "platform/sound_module.h"
+#include "platform/system.h"
 
 namespace platform {
 

@@ -110,8 +110,8 @@ void PictureBox::present() {
     } else {
         const auto bytes = static_cast<std::size_t>(area.width()) * 4;
         for (int y = area.top(); y <= area.bottom(); ++y)
-            std::memcpy(shown_.scanLine(y) + area.left() * 4, image_.constScanLine(y) + area.left() * 4,
-                        bytes);
+            std::memcpy(shown_.scanLine(y) + area.left() * 4,
+                        image_.constScanLine(y) + area.left() * 4, bytes);
     }
     const qreal ratio = image_.devicePixelRatio();
     const QRectF logical(area.x() / ratio, area.y() / ratio, area.width() / ratio,

@@ -264,8 +264,9 @@ private slots:
         const QRect area = repainted.boundingRect();
         QVERIFY2(area.width() < picture.width() / 4, qPrintable(QString::number(area.width())));
         QVERIFY(picture.contentsRect().contains(area));
-        QCOMPARE(picture.grab(picture.contentsRect()).toImage().convertToFormat(QImage::Format_RGB32),
-                 picture.image());
+        QCOMPARE(
+            picture.grab(picture.contentsRect()).toImage().convertToFormat(QImage::Format_RGB32),
+            picture.image());
     }
 
     // Large text drawn from glyph images looks as the text engine draws it; other scripts are
