@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 namespace sound {
 
@@ -25,8 +26,15 @@ const char* levelName(int level) {
     }
 }
 
+// FluidSynth warns about long periods because MIDI coming in live would wait for the next
+// period. A file's events are timed by the sample clock, 64 frames at a time, whatever the period.
+bool aboutLiveInputTiming(std::string_view message) {
+    return message.starts_with("You have chosen 'audio.period-size'");
+}
+
 // Called from the audio thread too: one fprintf per message keeps lines whole.
 void writeToStderr(int level, const char* message, void*) {
+    if (level == FLUID_WARN && aboutLiveInputTiming(message)) return;
     std::fprintf(stderr, "deskclock: sound %s: %s\n", levelName(level), message);
 }
 
