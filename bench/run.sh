@@ -62,6 +62,10 @@ program[deskclock]="$build/deskclock"
 program[xclock]="xclock -digital -update 1"
 program[qtlabel]="$build/bench/bench_qt_label"
 names=(deskclock xclock qtlabel)
+declare -A label
+label[deskclock]=deskclock
+label[xclock]="xclock -digital -update 1"
+label[qtlabel]="a bare Qt 6 label with a 1 s timer"
 
 # One run of one program under a fresh X server: start-up to MapNotify, memory at 5 s, idle CPU.
 desktop_run() {
@@ -113,7 +117,7 @@ echo
 echo "| program | start-up to MapNotify (ms) | RSS at 5 s (MB) | peak RSS (MB) | idle CPU per hour (CPU-s) | processes started |"
 echo "|---|---|---|---|---|---|"
 for name in "${names[@]}"; do
-    printf '| %s | %s (%s) | %s (%s) | %s | %s (%s) | %s |\n' "${program[$name]##*/}" \
+    printf '| %s | %s (%s) | %s (%s) | %s | %s (%s) | %s |\n' "${label[$name]}" \
         "$(col "$name" 2 | median)" "$(col "$name" 2 | spread)" \
         "$(col "$name" 3 | median)" "$(col "$name" 3 | spread)" \
         "$(col "$name" 4 | median)" \
