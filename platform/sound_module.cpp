@@ -14,7 +14,7 @@ namespace {
 
 std::unique_ptr<sound::Device> loadDevice(const QString& folder) {
     // Never unloaded: the device's threads run code of the module until the program ends.
-    QLibrary library(QDir(folder).filePath(QStringLiteral("deskclock-sound")));
+    QLibrary library(QDir(folder).filePath(QStringLiteral("deskclock-sound.so")));
     const auto create = reinterpret_cast<deskclock_create_sound_device_fn>(
         library.resolve("deskclock_create_sound_device"));
     if (!create) {

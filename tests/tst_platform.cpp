@@ -6,6 +6,7 @@
 #include "platform/clock_text.h"
 #include "platform/controls.h"
 #include "platform/glyph_sprites.h"
+#include "platform/sound_module.h"
 #include "platform/twips.h"
 
 using namespace platform;
@@ -233,6 +234,33 @@ private slots:
         picture.Cls();
         QCOMPARE(picture.image().pixelColor(0, 0), QColor(Qt::white));
         QCOMPARE(picture.CurrentX(), 0.0F);
+    }
+
+    // The device comes from the module beside the program: found, it answers (here: nothing is
+    // open); missing, every command fails as "not ready" and nothing else happens.
+    void soundModuleAnswersOrRefuses_data() {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<bool>("preloaded");
+        QTest::newRow("beside the program") << true << false;
+        QTest::newRow("beside the program, preloaded") << true << true;
+        QTest::newRow("missing") << false << false;
+        QTest::newRow("missing, preloaded") << false << true;
+    }
+    void soundModuleAnswersOrRefuses() {
+        QFETCH(bool, present);
+        QFETCH(bool, preloaded);
+        QTemporaryDir empty;
+        SoundModule sound(present ? QStringLiteral(DESKCLOCK_MODULE_FOLDER) : empty.path());
+        if (!present)
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(QStringLiteral("^no sound: .*deskclock-sound.so")));
+        if (preloaded) sound.preload();
+        std::string reply(128, ' ');
+        const std::int32_t result = sound.sendString("status midi length", reply);
+        QCOMPARE(result, present ? 263 : 276);
+        QCOMPARE(reply, std::string(128, ' '));
+        QCOMPARE(sound.sendString("close midi", reply), present ? 263 : 276);
     }
 
     // Redrawing what is already shown repaints nothing; a changed character repaints about its

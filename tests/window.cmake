@@ -1,6 +1,10 @@
 deskclock_add_qtest(NAME tst_window SOURCES tst_window.cpp support/fake_system.h support/form1_probe.h
     LIBS deskclock_core)
 deskclock_add_qtest(NAME tst_platform SOURCES tst_platform.cpp LIBS deskclock_core)
+# The sound module is loaded from the program's folder, the top of the build folder.
+add_dependencies(tst_platform deskclock_sound_module)
+target_compile_definitions(tst_platform PRIVATE
+    DESKCLOCK_MODULE_FOLDER="$<TARGET_FILE_DIR:deskclock_sound_module>")
 add_test(NAME x11_window COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11_window.sh $<TARGET_FILE:deskclock>)
 set_tests_properties(x11_window PROPERTIES LABELS x11 TIMEOUT 60)
 add_test(NAME e2e_countdown
