@@ -49,12 +49,27 @@ sum_status() {  # field of /proc/*/status, kB, over a process tree
     done
     echo "$total"
 }
+cpu_ticks() {  # user + system clock ticks over a process tree
+    local total=0
+    for pid in $(tree "$1"); do
+        total=$((total + $(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0)))
+    done
+    echo "$total"
+}
 # On-CPU time of a process tree in milliseconds over some seconds, as the kernel's scheduler
-# counts it (perf's task-clock): /proc's figures move in 10 ms steps, too coarse for an idle clock.
+# counts it (perf's task-clock): /proc's figures move in 10 ms steps, too coarse for an idle clock,
+# and are used only where perf may not watch other processes.
 cpu_ms_over() {
-    local pid=$1 seconds=$2
-    perf stat -x, -e task-clock -p "$(tree "$pid" | paste -sd,)" -- sleep "$seconds" 2>&1 >/dev/null |
-        awk -F, '$3 ~ /^task-clock/ {v = ($1 ~ /^[0-9.]+$/) ? $1 : 0} END {print v + 0}'
+    local pid=$1 seconds=$2 counted t0 began
+    t0=$(cpu_ticks "$pid")
+    began=$(date +%s)
+    counted=$(perf stat -x, -e task-clock -p "$(tree "$pid" | paste -sd,)" -- sleep "$seconds" 2>&1 >/dev/null |
+        awk -F, '$3 ~ /^task-clock/ {print ($1 ~ /^[0-9.]+$/) ? $1 : ($1 == "<not counted>") ? 0 : ""}')
+    if [[ -n $counted ]]; then echo "$counted"; return; fi
+    echo "perf could not count; idle CPU from /proc in 10 ms steps" >&2
+    local left=$((seconds - ($(date +%s) - began)))
+    ((left > 0)) && sleep "$left"
+    echo $((($(cpu_ticks "$pid") - t0) * 1000 / $(getconf CLK_TCK)))
 }
 
 declare -A program
