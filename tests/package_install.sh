@@ -20,10 +20,10 @@ fi
 
 work=$(mktemp -d)
 source "$(dirname "$0")/support/x11.sh"
-xvfb_pid='' clock_pid='' installed=''
+installed=''
 cleanup() {
     set +e
-    for pid in $clock_pid $xvfb_pid; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+    stop_x11
     [[ -n $installed ]] && "${sudo[@]}" apt-get remove -y -q --purge deskclock >"$work/remove.log" 2>&1
     rm -rf "$work"
     return 0

@@ -7,19 +7,7 @@ program=$1
 screenshot=${2:-}
 work=$(mktemp -d)
 source "$(dirname "$0")/support/x11.sh"
-xvfb_pid='' clock_pid=''
-stop() {
-    local pid
-    for pid in $clock_pid $xvfb_pid; do { kill "$pid" && wait "$pid"; } 2>/dev/null || true; done
-    clock_pid='' xvfb_pid=
-}
-cleanup() {
-    set +e
-    stop
-    rm -rf "$work"
-    return 0
-}
-trap cleanup EXIT
+trap cleanup_x11 EXIT
 
 # Runs the program on a fresh 2048x1536 X server and takes its window into $work/$1.png.
 # Further arguments are Xft.dpi (or empty) and environment settings.
@@ -43,7 +31,7 @@ shoot() {
         sleep 0.05
     done
     ((blue > 500)) || { echo "$name: the time is not drawn"; return 1; }
-    stop
+    stop_x11
 }
 
 export XDG_RUNTIME_DIR=$work

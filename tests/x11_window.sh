@@ -6,14 +6,7 @@ program=$1
 screenshot=${2:-}
 work=$(mktemp -d)
 source "$(dirname "$0")/support/x11.sh"
-xvfb_pid='' clock_pid=''
-cleanup() {
-    set +e
-    for pid in $clock_pid $xvfb_pid; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
-    return 0
-}
-trap cleanup EXIT
+trap cleanup_x11 EXIT
 
 start_xvfb
 export XDG_RUNTIME_DIR=$work

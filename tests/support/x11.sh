@@ -1,6 +1,22 @@
 # Shared by the tests that run the real program on an X server of their own. Source it after
 # setting `work` (a temporary folder); it sets `title`, the window's title.
 title='Date - Time - Timer 4-18-2002 RZK'
+xvfb_pid='' clock_pid=''
+
+# Stops the program (clock_pid) and the X server, those that run.
+stop_x11() {
+    local pid
+    for pid in $clock_pid $xvfb_pid; do { kill "$pid" && wait "$pid"; } 2>/dev/null || true; done
+    clock_pid='' xvfb_pid=''
+}
+
+# For `trap cleanup_x11 EXIT`: everything stopped, the work folder removed.
+cleanup_x11() {
+    set +e
+    stop_x11
+    rm -rf "$work"
+    return 0
+}
 
 # Starts Xvfb on a free display and exports DISPLAY; its process id goes to xvfb_pid.
 # Usage: start_xvfb [SCREEN (1024x768x24)] [XVFB ARGS...]
