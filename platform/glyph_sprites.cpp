@@ -29,6 +29,7 @@ void GlyphSprites::useFont(const QFont& font, qreal ratio) {
     raw_ = QRawFont::fromFont(font);
     if (raw_.isValid()) raw_.setPixelSize(raw_.pixelSize() * ratio);
     sprites_.clear();
+    last_ = {};
 }
 
 const GlyphSprites::Sprite& GlyphSprites::sprite(quint32 glyph, int phase, const QColor& color) {
@@ -52,33 +53,36 @@ const GlyphSprites::Sprite& GlyphSprites::sprite(quint32 glyph, int phase, const
     return *sprites_.insert(key, std::move(made));
 }
 
-bool GlyphSprites::layOut(const QFont& font, qreal ratio, const QString& text,
-                          QList<quint32>& glyphs, QList<QPointF>& advances) {
-    if (!simpleScript(text)) return false;
+const GlyphSprites::Layout* GlyphSprites::layOut(const QFont& font, qreal ratio,
+                                                 const QString& text) {
+    if (!simpleScript(text)) return nullptr;
     useFont(font, ratio);
-    if (!raw_.isValid()) return false;
-    glyphs = raw_.glyphIndexesForString(text);
-    if (glyphs.size() != text.size() || glyphs.contains(0u)) return false;
-    advances =
-        raw_.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
-    return true;
+    if (!raw_.isValid()) return nullptr;
+    if (last_.text != text) {
+        Layout fresh{text, raw_.glyphIndexesForString(text), {}};
+        if (fresh.glyphs.size() != text.size() || fresh.glyphs.contains(0u)) return nullptr;
+        fresh.advances = raw_.advancesForGlyphIndexes(
+            fresh.glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
+        last_ = std::move(fresh);
+    }
+    return &last_;
 }
 
 qreal GlyphSprites::width(const QFont& font, qreal ratio, const QString& text) {
-    QList<quint32> glyphs;
-    QList<QPointF> advances;
-    if (!layOut(font, ratio, text, glyphs, advances)) return -1;
+    const Layout* layout = layOut(font, ratio, text);
+    if (!layout) return -1;
     qreal total = 0;
-    for (const QPointF& advance : advances) total += advance.x();
+    for (const QPointF& advance : layout->advances) total += advance.x();
     return total / ratio;
 }
 
 bool GlyphSprites::draw(QImage& target, const QFont& font, const QColor& color, QPointF baseline,
                         const QString& text) {
     const qreal ratio = target.devicePixelRatio();
-    QList<quint32> glyphs;
-    QList<QPointF> advances;
-    if (!layOut(font, ratio, text, glyphs, advances)) return false;
+    const Layout* layout = layOut(font, ratio, text);
+    if (!layout) return false;
+    const QList<quint32>& glyphs = layout->glyphs;
+    const QList<QPointF>& advances = layout->advances;
 
     QPainter painter(&target);
     painter.scale(1 / ratio, 1 / ratio);  // work in the image's own pixels

@@ -29,16 +29,21 @@ private:
         QImage image;
         QPoint offset;  // of the image's top left from the glyph's whole-pixel origin
     };
+    struct Layout {
+        QString text;
+        QList<quint32> glyphs;
+        QList<QPointF> advances;
+    };
     const Sprite& sprite(quint32 glyph, int phase, const QColor& color);
     void useFont(const QFont& font, qreal ratio);
-    // The glyphs of `text` and their advances, or false where the full text engine is needed.
-    bool layOut(const QFont& font, qreal ratio, const QString& text, QList<quint32>& glyphs,
-                QList<QPointF>& advances);
+    // The glyphs of `text` and their advances, or null where the full text engine is needed.
+    const Layout* layOut(const QFont& font, qreal ratio, const QString& text);
 
     QFont font_;
     qreal ratio_ = 0;
     QRawFont raw_;
     QHash<quint64, Sprite> sprites_;
+    Layout last_;  // text is measured, then drawn: laid out once for both
 };
 
 }  // namespace platform

@@ -105,7 +105,7 @@ void PictureBox::present() {
     presentPending_ = false;
     const QRect area = changedArea(shown_, image_);
     if (area.isEmpty()) return;
-    if (shown_.size() != image_.size()) {
+    if (area == image_.rect()) {
         shown_ = image_.copy();
     } else {
         const auto bytes = static_cast<std::size_t>(area.width()) * 4;

@@ -31,11 +31,6 @@ std::unique_ptr<sound::Device> loadDevice(const QString& folder) {
 
 SoundModule::SoundModule(QString folder) : folder_(std::move(folder)) {}
 
-SoundModule::~SoundModule() {
-    // A load in flight is waited for by the future's destructor; the device is closed here.
-    if (loading_.valid()) loading_.wait();
-}
-
 void SoundModule::preload() {
     if (loaded_ || loading_.valid()) return;
     try {

@@ -13,7 +13,6 @@ namespace platform {
 class SoundModule {
 public:
     explicit SoundModule(QString folder);
-    ~SoundModule();
     SoundModule(const SoundModule&) = delete;
     SoundModule& operator=(const SoundModule&) = delete;
 
@@ -25,6 +24,7 @@ private:
     sound::Device* device();
 
     QString folder_;
+    // A load still in flight is waited for when the future goes.
     std::future<std::unique_ptr<sound::Device>> loading_;
     std::unique_ptr<sound::Device> device_;
     bool loaded_ = false;
