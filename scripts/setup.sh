@@ -11,7 +11,7 @@ packages=(
   # fonts for the window, also under Xvfb; Liberation Sans Narrow draws the clock face
   fonts-dejavu-core fonts-liberation
   # headless tests: a real X server and a real sound server
-  xvfb xauth xdotool x11-utils openbox imagemagick
+  xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
   pulseaudio pulseaudio-utils sox
   clang-14 libclang-rt-14-dev  # libFuzzer and its sanitizers, for the fuzzing pass of make test
   dpkg-dev file desktop-file-utils appstream x11-xserver-utils  # packages, desktop files, Xft.dpi

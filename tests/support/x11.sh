@@ -1,13 +1,15 @@
 # Shared by the tests that run the real program on an X server of their own. Source it after
 # setting `work` (a temporary folder); it sets `title`, the window's title.
 title='Date - Time - Timer 4-18-2002 RZK'
-xvfb_pid='' clock_pid=''
+xvfb_pid='' wm_pid='' clock_pid=''
 
-# Stops the program (clock_pid) and the X server, those that run.
+# Stops the program (clock_pid), the window manager and the X server, those that run.
 stop_x11() {
     local pid
-    for pid in $clock_pid $xvfb_pid; do { kill "$pid" && wait "$pid"; } 2>/dev/null || true; done
-    clock_pid='' xvfb_pid=''
+    for pid in $clock_pid $wm_pid $xvfb_pid; do
+        { kill "$pid" && wait "$pid"; } 2>/dev/null || true
+    done
+    clock_pid='' wm_pid='' xvfb_pid=''
 }
 
 # For `trap cleanup_x11 EXIT`: everything stopped, the work folder removed.
@@ -34,6 +36,19 @@ start_xvfb() {
     fi
     exec {fd}>&-
     export DISPLAY=":$display"
+}
+
+# Starts openbox on DISPLAY and waits until it manages the screen; its process id goes to wm_pid.
+start_openbox() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    echo "openbox did not start"
+    cat "$work/openbox.log"
+    return 1
 }
 
 # Prints the id of the program's visible window, looked for every 20 ms (xdotool's own --sync
