@@ -10,8 +10,8 @@
 #include "sound/command_interpreter.h"
 #include "sound/fluid_sequencer.h"
 #include "sound/mci_errors.h"
-#include "support/figures.h"
 #include "support/fake_system.h"
+#include "support/figures.h"
 #include "support/form1_probe.h"
 #include "support/smf_writer.h"
 
