@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "platform/twips.h"
 
@@ -28,6 +30,13 @@ FormWindow::FormWindow() {
     addFontSubstitutes();
 }
 
+// Places are measured from the primary screen's top left corner, wherever that screen stands
+// among the others.
+QPoint FormWindow::screenOrigin() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().topLeft() : QPoint();
+}
+
 QSize FormWindow::frameMargins() const {
     return frameGeometry().size() - geometry().size();
 }
@@ -36,9 +45,9 @@ int FormWindow::outerPixels(Edge edge) const {
     const QRect outer = frameGeometry();
     switch (edge) {
         case kLeft:
-            return outer.x();
+            return outer.x() - screenOrigin().x();
         case kTop:
-            return outer.y();
+            return outer.y() - screenOrigin().y();
         case kWidth:
             return outer.width();
         case kHeight:
@@ -67,38 +76,46 @@ float FormWindow::Height() const {
 
 void FormWindow::setLeft(float twips) {
     twips_[kLeft] = twips;
-    move(toPixels(twips), frameGeometry().y());
+    move(screenOrigin().x() + toPixels(twips), frameGeometry().y());
 }
 
 void FormWindow::setTop(float twips) {
     twips_[kTop] = twips;
-    move(frameGeometry().x(), toPixels(twips));
+    move(frameGeometry().x(), screenOrigin().y() + toPixels(twips));
 }
 
 void FormWindow::setWidth(float twips) {
     twips_[kWidth] = twips;
-    appliedMargins_ = frameMargins();
+    noteMargins();
     resize(toPixels(twips) - appliedMargins_.width(), height());
 }
 
 void FormWindow::setHeight(float twips) {
     twips_[kHeight] = twips;
-    appliedMargins_ = frameMargins();
+    noteMargins();
     resize(width(), toPixels(twips) - appliedMargins_.height());
 }
 
+// The outer size is applied with the frame the window has now; once that is the window manager's
+// frame, the start place and size are final.
+void FormWindow::noteMargins() {
+    appliedMargins_ = frameMargins();
+    if (!appliedMargins_.isNull()) startPlaced_ = true;
+}
+
 // A window manager tells the size of its frame only once the window is shown; the outer size
-// and place given before then are applied again with it.
+// and place given before then are applied again with it. From then on the window's place and
+// size are the user's: a maximise and restore or a new frame must not put it back.
 bool FormWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    if (frameMargins() != appliedMargins_ && !unloaded_) {
-        appliedMargins_ = frameMargins();
-        const auto given = twips_;
-        if (given[kWidth] && given[kHeight])
-            resize(toPixels(*given[kWidth]) - appliedMargins_.width(),
-                   toPixels(*given[kHeight]) - appliedMargins_.height());
-        if (given[kLeft] && given[kTop]) move(toPixels(*given[kLeft]), toPixels(*given[kTop]));
-    }
+    if (startPlaced_ || unloaded_ || frameMargins() == appliedMargins_) return handled;
+    noteMargins();
+    const auto given = twips_;
+    if (given[kWidth] && given[kHeight])
+        resize(toPixels(*given[kWidth]) - appliedMargins_.width(),
+               toPixels(*given[kHeight]) - appliedMargins_.height());
+    if (given[kLeft] && given[kTop])
+        move(screenOrigin() + QPoint(toPixels(*given[kLeft]), toPixels(*given[kTop])));
     return handled;
 }
 
@@ -145,7 +162,7 @@ int SetWindowPos(WId hWnd, WId insertAfter, int x, int y, int cx, int cy, unsign
     if (!window) return 0;
     if (insertAfter == HWND_TOPMOST) window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (!(flags & kNoSize)) window->resize(cx, cy);
-    if (!(flags & kNoMove)) window->move(x, y);
+    if (!(flags & kNoMove)) window->move(FormWindow::screenOrigin() + QPoint(x, y));
     if (flags & SWP_SHOWWINDOW) window->show();
     return 1;
 }
