@@ -2,8 +2,11 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QScreen>
+#include <algorithm>
 
 #include "platform/twips.h"
 
@@ -12,22 +15,57 @@ namespace platform {
 namespace {
 
 // The clock face asks for "marlette", a face Linux desktops don't have. Font matching is told
-// to draw it in a narrow bold sans, so the time in its large type fits its surface.
+// to draw it in a narrow bold sans. The time in its large type fits its surface in the narrow
+// faces (fonts-liberation, fonts-urw-base35); DejaVu Sans Condensed, the last resort, cuts less
+// of it than a face of normal width.
+const QStringList& clockFaces() {
+    static const QStringList faces{QStringLiteral("Liberation Sans Narrow"),
+                                   QStringLiteral("Nimbus Sans Narrow"),
+                                   QStringLiteral("DejaVu Sans Condensed")};
+    return faces;
+}
+constexpr int kFacesThatFit = 2;
+
+// Said once, at start-up, when no face that fits is installed.
+void warnWithoutClockFaces() {
+    const QStringList fitting = clockFaces().mid(0, kFacesThatFit);
+    // A family that more than one foundry makes is listed as "Nimbus Sans Narrow [urw]".
+    const QRegularExpression foundry(QStringLiteral(" \\[[^]]*\\]$"));
+    const bool any = std::ranges::any_of(QFontDatabase::families(), [&](QString family) {
+        return fitting.contains(family.remove(foundry));
+    });
+    if (!any)
+        qWarning(
+            "none of the clock face's fonts (%s) is installed: the time may be cut off. "
+            "Install fonts-liberation or fonts-urw-base35.",
+            qPrintable(fitting.join(QStringLiteral(", "))));
+}
+
 void addFontSubstitutes() {
     static const bool added = [] {
-        QFont::insertSubstitutions(
-            QStringLiteral("marlette"),
-            {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Nimbus Sans Narrow"),
-             QStringLiteral("DejaVu Sans Condensed")});
+        QFont::insertSubstitutions(QStringLiteral("marlette"), clockFaces());
+        warnWithoutClockFaces();
         return true;
     }();
     Q_UNUSED(added);
+}
+
+// The controls' type: the metrics of a sans of 8 points, Arial's, let every caption and alarm
+// name show whole in the places the window gives them; one of these faces comes with the clock
+// face's fonts.
+QFont controlFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("DejaVu Sans Condensed")});
+    font.setPointSizeF(8);
+    return font;
 }
 
 }  // namespace
 
 FormWindow::FormWindow() {
     addFontSubstitutes();
+    setFont(controlFont());
 }
 
 // Places are measured from the primary screen's top left corner, wherever that screen stands

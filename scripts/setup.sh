@@ -8,8 +8,9 @@ packages=(
   cmake g++ make pkg-config qt6-base-dev libfluidsynth-dev
   # a General MIDI SoundFont (FluidSynth's default SoundFont link points at it)
   timgm6mb-soundfont
-  # fonts for the window, also under Xvfb; Liberation Sans Narrow draws the clock face
-  fonts-dejavu-core fonts-liberation
+  # fonts for the window, also under Xvfb; Liberation Sans Narrow draws the clock face, and the
+  # font tests try each face the package allows (Nimbus Sans Narrow) and some it doesn't
+  fonts-dejavu-core fonts-liberation fonts-urw-base35 fonts-dejavu-extra
   # headless tests: a real X server and a real sound server
   xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
   pulseaudio pulseaudio-utils sox
