@@ -109,6 +109,28 @@ private slots:
                  qPrintable(QStringLiteral("ink %1 px high").arg(ink.height())));
     }
 
+    // The countdown's widest numbers in the number labels' own 16 points.
+    void numbersShowWhole_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("hours") << "Label1"
+                               << "12";
+        QTest::newRow("minutes") << "Label2"
+                                 << "59";
+        QTest::newRow("seconds") << "Label3"
+                                 << "59";
+    }
+    void numbersShowWhole() {
+        QFETCH(QString, name);
+        QFETCH(QString, number);
+        auto* label = form().findChild<QLabel*>(name);
+        label->setText(number);
+        const auto [needed, room] = fit(*label);
+        const QString seen = describe(*label, label->font(), number, needed, room);
+        qInfo("%s", qPrintable(seen));
+        QVERIFY2(needed <= room, qPrintable(seen));
+    }
+
     // The shipped alarms' names, as the list shows them.
     void alarmNamesShowWhole() {
         auto* list = form().findChild<QListWidget*>(QStringLiteral("List1"));
