@@ -50,9 +50,9 @@ void addFontSubstitutes() {
     Q_UNUSED(added);
 }
 
-// The controls' type: the metrics of a sans of 8 points, Arial's, let every caption and alarm
-// name show whole in the places the window gives them; one of these faces comes with the clock
-// face's fonts.
+// The controls' type. At 8 points a face with Arial's metrics (Liberation Sans, Nimbus Sans) shows
+// every caption, number and alarm name whole in the places the window gives them; each comes in
+// the same package as one of the clock face's narrow faces. DejaVu Sans Condensed fits as well.
 QFont controlFont() {
     QFont font;
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),

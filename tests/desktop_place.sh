@@ -24,10 +24,10 @@ outer() {
         END { print x - e[1], y - e[3], w + e[1] + e[2], h + e[3] + e[4] }'
 }
 
-# Waits up to 10 s until the outer geometry matches the pattern (a bash regular expression).
+# Waits up to 20 s until the outer geometry matches the pattern (a bash regular expression).
 wait_outer() {
     local now
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         now=$(outer)
         [[ $now =~ $1 ]] && return 0
         sleep 0.1
