@@ -25,6 +25,8 @@ test=(
   pulseaudio pulseaudio-utils
   clang-14 libclang-rt-14-dev "${format[@]}"
   desktop-file-utils appstream
+  # the font tests try each face the package allows (Nimbus Sans Narrow) and one it doesn't
+  fonts-urw-base35 fonts-dejavu-extra
 )
 # The programs the benchmarks compare with, and the tools that measure them.
 bench=(
