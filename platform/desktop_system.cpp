@@ -38,8 +38,11 @@ float DesktopSystem::screenWidthTwips() {
     return screen ? toTwips(screen->geometry().width()) : 0.0F;
 }
 
-void DesktopSystem::messageBox(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok);
+// Owned by the window, the box is transient for it: the window manager stacks it above the
+// window, which is kept above others, and Qt centres it on the window.
+void DesktopSystem::messageBox(QWidget& owner, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                    &owner);
     box.exec();
 }
 
