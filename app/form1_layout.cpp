@@ -65,6 +65,8 @@ void Form1::createControls() {
     QWidget* const order[] = {Command1, Command2, HScroll1, List1,    Command3,
                               Command4, Picture1, Picture2, Picture3, Picture4};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    // The window opens with the focus on the first of that order, not on the first control made.
+    Command1->setFocus();
 
     // What a screen reader says: captions without their padding, and for the numbers, the slider
     // and the drawing surfaces, what they show.
