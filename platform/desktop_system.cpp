@@ -3,9 +3,9 @@
 #include <time.h>
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QScreen>
 
+#include "platform/owned_message_box.h"
 #include "platform/twips.h"
 
 namespace platform {
@@ -39,11 +39,9 @@ float DesktopSystem::screenWidthTwips() {
 }
 
 // Owned by the window, the box is transient for it: the window manager stacks it above the
-// window, which is kept above others, and Qt centres it on the window.
+// window, which is kept above others. Without an owner it went below.
 void DesktopSystem::messageBox(QWidget& owner, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
-                    &owner);
-    box.exec();
+    showOwnedMessageBox(owner, QApplication::applicationName(), text);
 }
 
 void DesktopSystem::end() {
