@@ -28,12 +28,14 @@ keys() {
     xdotool key --delay 80 "$@"
     sleep 0.2
 }
-# A refusal's box opens above the clock with the keyboard; Return (its OK) closes it.
+# A refusal's box opens above the clock with the keyboard; Return (its OK) closes it. Its width,
+# which follows its text, goes to box_width.
 refused() {
     local box
     box=$(wait_for_box)
     [[ -n $box ]] || fail "$1"
     (($(stacking_place "$box") > $(stacking_place "$window"))) || fail "the box is below the clock"
+    read -r _ _ box_width _ < <(geometry "$box")
     wait_active "$box" "the message box"
     keys Return
     wait_no_box
@@ -45,12 +47,15 @@ bar() { colour_pixels "$window" 92x20+488+173 'rgb(128,0,0)'; }
 wait_active "$window" "the clock"
 keys space
 refused "Space on the first focus did not press Start Timer"
-echo "Space on the first focus: refused"
+no_interval=$box_width
+echo "Space on the first focus: refused, a box $box_width pixels wide"
 
 keys Tab Tab Right Tab  # the slider one minute up, then into the list
 keys shift+Tab shift+Tab shift+Tab Return
 refused "Start Timer started with no alarm chosen (or Return did not press it)"
-echo "Tab into the list, then Return on Start Timer: refused"
+echo "Tab into the list, then Return on Start Timer: refused, a box $box_width pixels wide"
+# "Select a MIDI alarm of yoiur choice" is longer than "Set timer to desired interval.".
+((box_width > no_interval)) || fail "the second refusal is not the one for want of an alarm"
 
 keys Tab Tab Tab Down shift+Tab shift+Tab shift+Tab Return
 for _ in $(seq 100); do (($(bar) > 0)) && break; sleep 0.1; done
