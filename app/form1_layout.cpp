@@ -2,8 +2,8 @@
 
 namespace app {
 
-// The window's design: every control in its container, with its place and size in twips,
-// caption, tab order and design settings. Form_Load sets the run-time look.
+// The window's controls, each in its container with its place and size in twips, its caption,
+// its place in the tab order and its fixed settings. Form_Load sets the run-time look.
 void Form1::createControls() {
     using namespace platform;
     setObjectName(QStringLiteral("Form1"));
@@ -59,7 +59,7 @@ void Form1::createControls() {
     // Frame1 overlaps Frame3 by a little; the countdown's frame is drawn on top.
     Frame1->raise();
 
-    // Keyboard focus in the design's tab order; frames and labels take none.
+    // Keyboard focus moves in this order; frames and labels take none.
     for (QWidget* passive : std::initializer_list<QWidget*>{Frame1, Frame2, Frame3})
         passive->setFocusPolicy(Qt::NoFocus);
     QWidget* const order[] = {Command1, Command2, HScroll1, List1,    Command3,

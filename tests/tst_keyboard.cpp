@@ -55,7 +55,7 @@ private slots:
         }
     }
 
-    void tabAndBacktabWalkTheDesignOrder() {
+    void tabAndBacktabWalkTheTabOrder() {
         Window window;
         QVERIFY(window.focus("Command1"));
         QStringList forward{focused()};

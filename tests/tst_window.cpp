@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(probe.picture("Picture2")->Height(), 300.0F);
     }
 
-    void designCaptionsAndPlaces_data() {
+    void controlCaptionsAndPlaces_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QRectF>("twips");
@@ -228,7 +228,7 @@ private slots:
         QTest::newRow("Picture4") << "Picture4"
                                   << "" << QRectF(120, 2040, 6975, 855);
     }
-    void designCaptionsAndPlaces() {
+    void controlCaptionsAndPlaces() {
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(QRectF, twips);
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(slider->Value(), 0);
     }
 
-    void tabOrderFollowsTheDesign() {
+    void tabOrderRunsThroughTheControls() {
         FakeSystem system;
         app::Form1 form(system);
         form.Load();
