@@ -6,6 +6,7 @@ namespace app {
 // Play Alarm: the chosen alarm, from its start, after stopping whatever plays.
 void Form1::Command3_Click() {
     QString ReplyBuffer = platform::blanks(128);
+    const bool announced = timeUpAnnounced_;
     Command4_Click();
     if (AlarmFile.isEmpty()) {
         MsgBox(AlarmCount == 0 ? QStringLiteral("There are no MIDI files in the Application folder")
@@ -16,6 +17,7 @@ void Form1::Command3_Click() {
                    ReplyBuffer, 128, 0);
     mciSendStringA(QStringLiteral("play midi"), ReplyBuffer, 128, 0);
     AlarmPlaying = -1;
+    if (announced) announceTimeUp();  // the next piece, or another chosen, still answers time up
 }
 
 // Stop Alarm.
@@ -26,6 +28,7 @@ void Form1::Command4_Click() {
     mciSendStringA(QStringLiteral("close midi"), ReplyBuffer, 128, 0);
     AlarmPlaying = 0;
     Picture2->Cls();
+    withdrawTimeUp();
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@ namespace app {
 Form1::Form1(platform::System& system) : system_(system) {
     createControls();
     createConnections();
+    showIntervalTip();
     ::Form1 = this;
 }
 
@@ -25,6 +26,8 @@ void Form1::createConnections() {
     connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
     connect(HScroll1, &platform::HScrollBar::Change, this, &Form1::HScroll1_Change);
     connect(HScroll1, &platform::HScrollBar::Scroll, this, &Form1::HScroll1_Scroll);
+    connect(HScroll1, &platform::HScrollBar::Change, this, &Form1::showIntervalTip);
+    connect(HScroll1, &platform::HScrollBar::Scroll, this, &Form1::showIntervalTip);
 }
 
 void Form1::Timer1form1_Timer() {

@@ -43,6 +43,15 @@ void DesktopSystem::messageBox(const QString& text) {
     box.exec();
 }
 
+void DesktopSystem::announceTimeUp(QWidget& window, const QString& alarmName,
+                                   std::function<void()> stopAlarm) {
+    timeUp_.announce(window, alarmName, soundOutputMissing(), std::move(stopAlarm));
+}
+
+void DesktopSystem::withdrawTimeUp() {
+    timeUp_.withdraw();
+}
+
 void DesktopSystem::end() {
     endProgram_();
 }
