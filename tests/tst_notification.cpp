@@ -1,6 +1,6 @@
-// Time up on the desktop: the notification sent at the countdown's expiry, its Stop Alarm action,
-// its withdrawal, and an expiry that goes on as before without a bus or a service. Runs on a
-// private session bus (with-dbus.sh) with a stand-in notification service.
+// What the desktop tells the user: the notification sent at the countdown's expiry, its Stop
+// Alarm action, its withdrawal, an expiry that goes on as before without a bus or a service, and
+// the tooltips. Runs on a private session bus (with-dbus.sh) with a stand-in notification service.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -246,6 +246,36 @@ private slots:
         QCOMPARE(Warnings::said.size(), 1);
         QVERIFY2(Warnings::said.first().startsWith("no desktop notification"),
                  qPrintable(Warnings::said.first()));
+    }
+
+    void sliderTooltipNamesTheInterval_data() {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("interval");
+        QTest::newRow("not set") << 0 << QStringLiteral("Drag to set the countdown, up to 12 h");
+        QTest::newRow("25 min") << 25 << QStringLiteral("25 min");
+        QTest::newRow("85 min") << 85 << QStringLiteral("1 h 25 min");
+        QTest::newRow("120 min") << 120 << QStringLiteral("2 h");
+        QTest::newRow("720 min") << 720 << QStringLiteral("12 h");
+    }
+    void sliderTooltipNamesTheInterval() {
+        QFETCH(int, minutes);
+        QFETCH(QString, interval);
+        Window window;
+        auto* slider = window.probe.control<platform::HScrollBar>("HScroll1");
+        slider->setValue(minutes);
+        QCOMPARE(slider->toolTip(), interval + "\nMoving it stops a running countdown");
+        // Back at 0 when the countdown runs out.
+        window.expire();
+        QCOMPARE(slider->toolTip(),
+                 "Drag to set the countdown, up to 12 h\nMoving it stops a running countdown");
+    }
+
+    void barTooltipsSayWhatTheyShow() {
+        Window window;
+        QCOMPARE(window.probe.picture("Picture1")->toolTip(),
+                 QStringLiteral("Red: how much of the countdown has gone"));
+        QCOMPARE(window.probe.picture("Picture2")->toolTip(),
+                 QStringLiteral("Blue: how far the alarm has played"));
     }
 };
 
