@@ -86,7 +86,7 @@ private:
     void playbackMonitor();
     void playNextAlarm();
     // Telling the user wherever they are that time is up, at the expiry; taken back when the
-    // alarm stops, renewed when the next piece follows.
+    // alarm stops, kept (naming the piece) while one piece follows another.
     void announceTimeUp();
     void withdrawTimeUp();
     // The slider's tooltip: the interval it holds.

@@ -1,6 +1,8 @@
 #include "platform/desktop_notification.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QThread>
@@ -19,10 +21,40 @@ QDBusMessage call(const QString& method) {
     return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
 }
 
+// The pixels of the "image-data" hint: 8-bit RGBA rows, sent with the notice so that the service
+// needs no icon theme to show the program's icon.
+struct ImageData {
+    QImage rgba;
+};
+
+}  // namespace
+}  // namespace platform
+
+Q_DECLARE_METATYPE(platform::ImageData)
+
+namespace platform {
+namespace {
+
+QDBusArgument& operator<<(QDBusArgument& out, const ImageData& image) {
+    const QImage& rgba = image.rgba;
+    out.beginStructure();
+    out << rgba.width() << rgba.height() << static_cast<int>(rgba.bytesPerLine()) << true << 8 << 4
+        << QByteArray(reinterpret_cast<const char*>(rgba.constBits()),
+                      static_cast<qsizetype>(rgba.sizeInBytes()));
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, ImageData&) {
+    return in;  // never read
+}
+
 }  // namespace
 
 DesktopNotification::DesktopNotification(BusConnector connectBus)
-    : connectBus_(std::move(connectBus)) {}
+    : connectBus_(std::move(connectBus)) {
+    qDBusRegisterMetaType<ImageData>();
+}
 
 // A connection still being made is waited for: the helper thread must not outlive the object.
 DesktopNotification::~DesktopNotification() {
@@ -31,8 +63,11 @@ DesktopNotification::~DesktopNotification() {
 }
 
 void DesktopNotification::show(const Notice& notice, std::function<void()> onAction) {
+    // Also when the user has dismissed it: the same notice is not shown again.
+    const bool sent = wantedSerial_ != 0 && wanted_ == notice;
     wanted_ = notice;
     onAction_ = std::move(onAction);
+    if (sent) return;
     switch (state_) {
         case Bus::Unknown:
             connectInBackground();
@@ -85,11 +120,15 @@ void DesktopNotification::busReady(const QDBusConnection& bus) {
 
 void DesktopNotification::sendNotify() {
     QDBusMessage notify = call(QStringLiteral("Notify"));
-    const QVariantMap hints{
+    QVariantMap hints{
         {QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(2))},  // critical
         {QStringLiteral("desktop-entry"), QStringLiteral("deskclock")},
         {QStringLiteral("category"), QStringLiteral("x-deskclock.alarm")},
     };
+    if (!wanted_->image.isNull())
+        hints.insert(QStringLiteral("image-data"),
+                     QVariant::fromValue(
+                         ImageData{wanted_->image.convertToFormat(QImage::Format_RGBA8888)}));
     notify << QStringLiteral("deskclock") << shownId_ << QStringLiteral("deskclock")
            << wanted_->summary << wanted_->body << QStringList{kActionKey, wanted_->actionLabel}
            << hints << 0;  // never expires: the alarm plays until it is stopped

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -11,11 +12,13 @@ class QDBusPendingCallWatcher;
 
 namespace platform {
 
-// What a notification says, and the label of its one action.
+// What a notification says, the label of its one action, and its image (the program's icon).
 struct Notice {
     QString summary;
     QString body;
     QString actionLabel;
+    QImage image;
+    bool operator==(const Notice&) const = default;
 };
 
 // One notification at a time through the desktop's notification service
@@ -30,7 +33,8 @@ public:
     explicit DesktopNotification(BusConnector connectBus = &QDBusConnection::sessionBus);
     ~DesktopNotification() override;
 
-    // Shows the notice in place of the one shown; `onAction` runs when the user picks its action.
+    // Shows the notice in place of the one shown, unless it is the same; `onAction` runs when the
+    // user picks its action.
     void show(const Notice& notice, std::function<void()> onAction);
     // Takes the notice back, also one whose showing the service has not answered yet.
     void close();

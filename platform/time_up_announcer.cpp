@@ -13,7 +13,9 @@ void TimeUpAnnouncer::announce(QWidget& window, const QString& alarmName, bool s
     window_ = &window;
     // Until the window is activated; an active window is left alone.
     QApplication::alert(&window);
-    notification_.show(notice(alarmName, soundMissing), std::move(stopAlarm));
+    Notice shown = notice(alarmName, soundMissing);
+    shown.image = window.windowIcon().pixmap(48).toImage();
+    notification_.show(shown, std::move(stopAlarm));
 }
 
 void TimeUpAnnouncer::withdraw() {
@@ -34,7 +36,7 @@ Notice TimeUpAnnouncer::notice(const QString& alarmName, bool soundMissing) {
                                                     "no sound output. It plays as soon "
                                                     "as there is one.")
                                       : alarm + QStringLiteral(" is playing.");
-    return {QStringLiteral("Time is up"), body, QStringLiteral("Stop Alarm")};
+    return {QStringLiteral("Time is up"), body, QStringLiteral("Stop Alarm"), QImage()};
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // Alarm action, its withdrawal, an expiry that goes on as before without a bus or a service, and
 // the tooltips. Runs on a private session bus (with-dbus.sh) with a stand-in notification service.
 #include <QApplication>
+#include <QDBusArgument>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -126,6 +127,9 @@ private slots:
         QVERIFY(service.registered());
         Window window;
         window.system.noSoundOutput = noSoundOutput;
+        QPixmap icon(48, 48);
+        icon.fill(Qt::red);
+        window.form.setWindowIcon(icon);
         window.expire();
         QCOMPARE(window.system.sent, window.expirySent());
         QTRY_COMPARE(service.notified.size(), 1);
@@ -138,6 +142,19 @@ private slots:
         QCOMPARE(notice.replacesId, 0U);
         QCOMPARE(notice.expireTimeout, 0);
         QCOMPARE(notice.hints.value("urgency").toInt(), 2);
+        QCOMPARE(notice.hints.value("desktop-entry").toString(), QStringLiteral("deskclock"));
+        // The icon's pixels: 48 by 48, 8-bit RGBA.
+        const auto image = notice.hints.value("image-data").value<QDBusArgument>();
+        QCOMPARE(image.currentSignature(), QStringLiteral("(iiibiiay)"));
+        int width = 0, height = 0, rowStride = 0, bitsPerSample = 0, channels = 0;
+        bool alpha = false;
+        QByteArray pixels;
+        image.beginStructure();
+        image >> width >> height >> rowStride >> alpha >> bitsPerSample >> channels >> pixels;
+        image.endStructure();
+        QCOMPARE(QList<int>({width, height, bitsPerSample, channels}), QList<int>({48, 48, 8, 4}));
+        QCOMPARE(pixels.size(), rowStride * height);
+        QCOMPARE(pixels.left(4), QByteArray("\xff\0\0\xff", 4));
         // The ticks after it send nothing more.
         window.form.Timer1form1_Timer();
         QTest::qWait(200);
@@ -186,8 +203,10 @@ private slots:
         QCOMPARE(service.closed.size(), 1);
     }
 
-    // The alarm goes on with the next piece, and so does the notice, naming it.
-    void nextPieceRenewsTheNotification() {
+    // The alarm goes on with the next piece, and so does the notice, naming it in place: never
+    // closed and shown anew, also when pieces that can't be opened move on at every tick. The
+    // same piece again (Play Alarm) sends nothing.
+    void nextPieceKeepsTheNotification() {
         NotificationService service;
         Window window;
         window.expire();
@@ -196,9 +215,20 @@ private slots:
         window.system.replies[QStringLiteral("status midi position")] = "100";
         window.form.Timer1form1_Timer();
         QTRY_COMPARE(service.notified.size(), 2);
-        QCOMPARE(service.closed, QList<uint>{1});
+        QCOMPARE(service.notified.last().replacesId, 1U);
         QCOMPARE(service.notified.last().body,
                  QStringLiteral("The alarm \u201Csecond\u201D is playing."));
+        // Every piece refused from now on: each tick moves on, "wake up" and "second" in turn.
+        window.system.replies.clear();
+        window.system.refused = QStringList{"status midi length"};
+        for (int tick = 0; tick < 4; ++tick) window.form.Timer1form1_Timer();
+        QCOMPARE(window.system.sent.count("play midi"), 6);
+        QTRY_COMPARE(service.notified.size(), 6);
+        window.click("Command3");
+        QCOMPARE(window.system.sent.count("play midi"), 7);
+        QTest::qWait(200);
+        QCOMPARE(service.notified.size(), 6);
+        QVERIFY(service.closed.isEmpty());
     }
 
     // A service that never answers holds nothing up; the notice it shows late is taken back.
