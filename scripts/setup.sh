@@ -13,6 +13,7 @@ packages=(
   # headless tests: a real X server and a real sound server
   xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
   pulseaudio pulseaudio-utils sox
+  dbus-daemon dbus-bin dunst  # a private session bus, and a real notification daemon on it
   clang-14 libclang-rt-14-dev  # libFuzzer and its sanitizers, for the fuzzing pass of make test
   dpkg-dev file desktop-file-utils appstream x11-xserver-utils  # packages, desktop files, Xft.dpi
 )
