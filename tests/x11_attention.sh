@@ -9,6 +9,7 @@ trap cleanup_x11 EXIT
 
 start_xvfb
 start_openbox
-export XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY QT_SCALE_FACTOR DBUS_SESSION_BUS_ADDRESS
+# A session without a bus: nothing tries to start one (libdbus's X11 autolaunch).
+export XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
+unset WAYLAND_DISPLAY QT_SCALE_FACTOR
 "$test_program"
