@@ -52,9 +52,7 @@ const QDBusArgument& operator>>(const QDBusArgument& in, ImageData&) {
 }  // namespace
 
 DesktopNotification::DesktopNotification(BusConnector connectBus)
-    : connectBus_(std::move(connectBus)) {
-    qDBusRegisterMetaType<ImageData>();
-}
+    : connectBus_(std::move(connectBus)) {}
 
 // A connection still being made is waited for: the helper thread must not outlive the object.
 DesktopNotification::~DesktopNotification() {
@@ -119,6 +117,8 @@ void DesktopNotification::busReady(const QDBusConnection& bus) {
 }
 
 void DesktopNotification::sendNotify() {
+    static const QMetaType imageType = qDBusRegisterMetaType<ImageData>();  // once, when needed
+    Q_UNUSED(imageType);
     QDBusMessage notify = call(QStringLiteral("Notify"));
     QVariantMap hints{
         {QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(2))},  // critical
