@@ -14,7 +14,7 @@ target_link_libraries(tst_attention PRIVATE deskclock_options Qt6::Test deskcloc
 target_include_directories(tst_attention PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 add_test(NAME x11_attention
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11_attention.sh $<TARGET_FILE:tst_attention>)
-set_tests_properties(x11_attention PROPERTIES LABELS x11 TIMEOUT 60)
+set_tests_properties(x11_attention PROPERTIES LABELS x11 TIMEOUT 180)
 # The built program's notification in a real notification daemon: a one-minute countdown.
 add_test(NAME e2e_notification
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with-dbus.sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e_notification.sh

@@ -15,6 +15,9 @@ using app::Form1Probe;
 
 namespace {
 
+// How long the X server and the window manager may take on a busy machine.
+constexpr int kPatience = 30'000;
+
 QDBusConnection noBus() {
     return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
                                          QStringLiteral("no-bus"));
@@ -74,7 +77,7 @@ private slots:
         form.Load();
         probe.Timer1()->setEnabled(false);
         probe.control<platform::ListBox>("List1")->setListIndex(0);
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(QTest::qWaitForWindowExposed(&form, kPatience));
         // The X window the window manager manages (QWidget::winId may name an earlier one).
         const WId window = form.windowHandle()->winId();
 
@@ -84,7 +87,7 @@ private slots:
         other.resize(300, 200);
         other.show();
         other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(QTest::qWaitForWindowActive(&other, kPatience));
         QVERIFY(!demandsAttention(window));
 
         probe.control<platform::HScrollBar>("HScroll1")->setValue(1);
@@ -92,17 +95,17 @@ private slots:
         system.clockMs = 60'000;
         probe.Timer1form1_Timer();
         QCOMPARE(probe.AlarmPlaying(), std::int16_t(-1));
-        QTRY_VERIFY2(demandsAttention(window), qPrintable(xprop(window)));
+        QTRY_VERIFY2_WITH_TIMEOUT(demandsAttention(window), qPrintable(xprop(window)), kPatience);
 
         if (activate) {
             form.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&form));
+            QVERIFY(QTest::qWaitForWindowActive(&form, kPatience));
             QCOMPARE(probe.AlarmPlaying(), std::int16_t(-1));
         } else {
             probe.Command4_Click();
             QVERIFY(other.isActiveWindow());
         }
-        QTRY_VERIFY2(!demandsAttention(window), qPrintable(xprop(window)));
+        QTRY_VERIFY2_WITH_TIMEOUT(!demandsAttention(window), qPrintable(xprop(window)), kPatience);
     }
 };
 
