@@ -45,7 +45,8 @@ void DesktopSystem::messageBox(const QString& text) {
 
 void DesktopSystem::announceTimeUp(QWidget& window, const QString& alarmName,
                                    std::function<void()> stopAlarm) {
-    timeUp_.announce(window, alarmName, soundOutputMissing(), std::move(stopAlarm));
+    timeUp_.announce(
+        window, alarmName, [this] { return soundOutputMissing(); }, std::move(stopAlarm));
 }
 
 void DesktopSystem::withdrawTimeUp() {

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -14,10 +15,12 @@ namespace platform {
 // demands-attention state), which the window manager shows on the task bar or pager.
 class TimeUpAnnouncer {
 public:
+    using SoundCheck = std::function<bool()>;  // true while the alarm can't sound
     explicit TimeUpAnnouncer(
         DesktopNotification::BusConnector connectBus = &QDBusConnection::sessionBus);
 
-    void announce(QWidget& window, const QString& alarmName, bool soundMissing,
+    // While announced, the notification follows whether the alarm can sound, checked each second.
+    void announce(QWidget& window, const QString& alarmName, SoundCheck soundMissing,
                   std::function<void()> stopAlarm);
     // The alarm has stopped: the notification goes and the hint is cleared.
     void withdraw();
@@ -26,8 +29,15 @@ public:
     static Notice notice(const QString& alarmName, bool soundMissing);
 
 private:
+    void showNotice();
+
     DesktopNotification notification_;
+    QTimer soundWatch_;
     QPointer<QWidget> window_;
+    QString alarmName_;
+    QImage icon_;
+    SoundCheck soundMissing_;
+    std::function<void()> stopAlarm_;
 };
 
 }  // namespace platform

@@ -29,7 +29,7 @@ public:
     platform::TimeUpAnnouncer timeUp{&noBus};
     void announceTimeUp(QWidget& window, const QString& alarmName,
                         std::function<void()> stopAlarm) override {
-        timeUp.announce(window, alarmName, false, std::move(stopAlarm));
+        timeUp.announce(window, alarmName, nullptr, std::move(stopAlarm));
     }
     void withdrawTimeUp() override { timeUp.withdraw(); }
 };

@@ -29,7 +29,8 @@ public:
     bool soundOutputMissing() override { return noSoundOutput; }
     void announceTimeUp(QWidget& window, const QString& alarmName,
                         std::function<void()> stopAlarm) override {
-        timeUp.announce(window, alarmName, soundOutputMissing(), std::move(stopAlarm));
+        timeUp.announce(
+            window, alarmName, [this] { return soundOutputMissing(); }, std::move(stopAlarm));
     }
     void withdrawTimeUp() override { timeUp.withdraw(); }
 };
@@ -159,6 +160,24 @@ private slots:
         window.form.Timer1form1_Timer();
         QTest::qWait(200);
         QCOMPARE(service.notified.size(), 1);
+        QVERIFY(service.closed.isEmpty());
+    }
+
+    // Sound output that goes or comes back while the alarm plays shows in the notice, in place.
+    void noticeFollowsTheSoundOutput() {
+        NotificationService service;
+        Window window;
+        window.expire();
+        QTRY_COMPARE(service.notified.size(), 1);
+        window.system.noSoundOutput = true;
+        QTRY_COMPARE(service.notified.size(), 2);
+        QVERIFY2(service.notified.last().body.contains("no sound output"),
+                 qPrintable(service.notified.last().body));
+        QCOMPARE(service.notified.last().replacesId, 1U);
+        window.system.noSoundOutput = false;
+        QTRY_COMPARE(service.notified.size(), 3);
+        QCOMPARE(service.notified.last().body,
+                 QStringLiteral("The alarm \u201Cwake up\u201D is playing."));
         QVERIFY(service.closed.isEmpty());
     }
 
