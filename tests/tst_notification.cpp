@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -267,6 +268,31 @@ private slots:
         QTRY_COMPARE(service.notified.size(), 2);
         service.answerHeld();
         QTRY_COMPARE(service.closed, (QList<uint>{1, 2}));
+    }
+
+    // A bus daemon that hangs while the program connects holds nothing up either: the window
+    // goes on, and what was taken back before the bus came is never shown.
+    void hungBusHoldsNothingUp() {
+        QSemaphore busAnswers;
+        struct Release {
+            QSemaphore& gate;
+            ~Release() { gate.release(); }  // before the window waits for its connection
+        };
+        Window window([&busAnswers] {
+            busAnswers.acquire();
+            return sessionBus();
+        });
+        Release release{busAnswers};
+        NotificationService service;
+        QElapsedTimer clock;
+        clock.start();
+        window.expire();
+        window.click("Command4");
+        QVERIFY2(clock.elapsed() < 5000, "the window waited for the bus");
+        QCOMPARE(window.system.sent.mid(3), (QStringList{"stop midi", "close midi"}));
+        busAnswers.release();
+        QTest::qWait(300);
+        QVERIFY(service.notified.isEmpty());
     }
 
     // Without a service or a bus, expiry and Stop Alarm do what they always did, and that there
