@@ -106,14 +106,24 @@ void DesktopNotification::busReady(const QDBusConnection& bus) {
         sayOnce(QStringLiteral("no session bus (%1)").arg(bus.lastError().message()));
         return;
     }
-    state_ = Bus::Up;
     bus_ = bus;
     // Any sender: naming the service would make QtDBus look up its owner, a call that waits.
     bus_->connect(QString(), kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                   SLOT(actionInvoked(uint, QString)));
     bus_->connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                   SLOT(notificationClosed(uint, uint)));
-    if (wanted_) sendNotify();
+    // A service that reads the body as markup needs "&", "<" and ">" escaped.
+    auto* watcher =
+        new QDBusPendingCallWatcher(bus_->asyncCall(call(QStringLiteral("GetCapabilities"))), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* answered) {
+                const QDBusPendingReply<QStringList> capabilities = *answered;
+                answered->deleteLater();
+                markup_ = !capabilities.isError() &&
+                          capabilities.value().contains(QStringLiteral("body-markup"));
+                state_ = Bus::Up;
+                if (wanted_) sendNotify();
+            });
 }
 
 void DesktopNotification::sendNotify() {
@@ -130,8 +140,9 @@ void DesktopNotification::sendNotify() {
                      QVariant::fromValue(
                          ImageData{wanted_->image.convertToFormat(QImage::Format_RGBA8888)}));
     notify << QStringLiteral("deskclock") << shownId_ << QStringLiteral("deskclock")
-           << wanted_->summary << wanted_->body << QStringList{kActionKey, wanted_->actionLabel}
-           << hints << 0;  // never expires: the alarm plays until it is stopped
+           << wanted_->summary << (markup_ ? wanted_->body.toHtmlEscaped() : wanted_->body)
+           << QStringList{kActionKey, wanted_->actionLabel} << hints
+           << 0;  // never expires: the alarm plays until it is stopped
     const std::uint64_t serial = ++serial_;
     wantedSerial_ = serial;
     auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(notify), this);

@@ -24,7 +24,7 @@ struct Notice {
 // One notification at a time through the desktop's notification service
 // (org.freedesktop.Notifications on the session bus), with one action. The caller's thread never
 // waits for the bus: the connection is made on a helper thread and every call is asynchronous.
-// Without a bus or a service nothing is shown, and that is said once.
+// Without a bus or a service nothing is shown, and that is said once. The body is plain text.
 class DesktopNotification : public QObject {
     Q_OBJECT
 
@@ -62,6 +62,7 @@ private:
     std::uint64_t serial_ = 0;        // counts the Notify calls sent
     std::uint64_t wantedSerial_ = 0;  // the Notify whose notice should show; 0: none
     uint shownId_ = 0;                // the service's id of the notice on screen; 0: none
+    bool markup_ = false;             // the service reads the body as markup
     bool said_ = false;
 };
 

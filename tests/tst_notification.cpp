@@ -164,6 +164,25 @@ private slots:
         QVERIFY(service.closed.isEmpty());
     }
 
+    // The body is plain text; a service that reads it as markup gets it escaped.
+    void bodyIsPlainText_data() {
+        QTest::addColumn<QString>("capability");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("plain") << QStringLiteral("body") << QStringLiteral("Rock & Roll <live>");
+        QTest::newRow("markup") << QStringLiteral("body-markup")
+                                << QStringLiteral("Rock &amp; Roll &lt;live&gt;");
+    }
+    void bodyIsPlainText() {
+        QFETCH(QString, capability);
+        QFETCH(QString, body);
+        NotificationService service;
+        service.capabilities = {QStringLiteral("actions"), capability};
+        platform::DesktopNotification notification;
+        notification.show({"Time is up", "Rock & Roll <live>", "Stop Alarm", {}}, [] {});
+        QTRY_COMPARE(service.notified.size(), 1);
+        QCOMPARE(service.notified.first().body, body);
+    }
+
     // Sound output that goes or comes back while the alarm plays shows in the notice, in place.
     void noticeFollowsTheSoundOutput() {
         NotificationService service;

@@ -28,6 +28,7 @@ public:
     QList<Notified> notified;
     QList<uint> closed;
     bool holdAnswers = false;  // Notify is not answered until answerHeld()
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
 
     NotificationService()
         : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
@@ -66,7 +67,7 @@ public slots:
         closed.append(id);
         emit NotificationClosed(id, 3);
     }
-    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
+    QStringList GetCapabilities() { return capabilities; }
 
 signals:
     void ActionInvoked(uint id, const QString& actionKey);
