@@ -158,7 +158,7 @@ void DesktopNotification::notifyAnswered(std::uint64_t serial, QDBusPendingCallW
     const QDBusPendingReply<uint> reply = *call;
     if (reply.isError()) {
         if (serial == wantedSerial_)
-            sayOnce(QStringLiteral("the notification service did not answer (%1)")
+            sayOnce(QStringLiteral("no notification service answered (%1)")
                         .arg(reply.error().message()));
         return;
     }
