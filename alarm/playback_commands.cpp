@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "app/form1.h"
 #include "platform/basic_text.h"
 
@@ -6,8 +8,11 @@ namespace app {
 // Play Alarm: the chosen alarm, from its start, after stopping whatever plays.
 void Form1::Command3_Click() {
     QString ReplyBuffer = platform::blanks(128);
+    // A notice of time up stays while one piece follows another; this procedure decides.
+    const bool announced = std::exchange(timeUpAnnounced_, false);
     Command4_Click();
     if (AlarmFile.isEmpty()) {
+        if (announced) system_.withdrawTimeUp();
         MsgBox(AlarmCount == 0 ? QStringLiteral("There are no MIDI files in the Application folder")
                                : QStringLiteral("An Alarm has not been selected"));
         return;
@@ -16,6 +21,7 @@ void Form1::Command3_Click() {
                    ReplyBuffer, 128, 0);
     mciSendStringA(QStringLiteral("play midi"), ReplyBuffer, 128, 0);
     AlarmPlaying = -1;
+    if (announced) announceTimeUp();  // the piece that plays now
 }
 
 // Stop Alarm.
@@ -26,6 +32,7 @@ void Form1::Command4_Click() {
     mciSendStringA(QStringLiteral("close midi"), ReplyBuffer, 128, 0);
     AlarmPlaying = 0;
     Picture2->Cls();
+    withdrawTimeUp();
 }
 
 }  // namespace app

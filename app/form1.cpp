@@ -7,6 +7,7 @@ namespace app {
 Form1::Form1(platform::System& system) : platform::SystemCalls(system, *this) {
     createControls();
     createConnections();
+    showIntervalTip();
     ::Form1 = this;
 }
 
@@ -23,6 +24,8 @@ void Form1::createConnections() {
     connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
     connect(HScroll1, &platform::HScrollBar::Change, this, &Form1::HScroll1_Change);
     connect(HScroll1, &platform::HScrollBar::Scroll, this, &Form1::HScroll1_Scroll);
+    connect(HScroll1, &platform::HScrollBar::Change, this, &Form1::showIntervalTip);
+    connect(HScroll1, &platform::HScrollBar::Scroll, this, &Form1::showIntervalTip);
 }
 
 void Form1::Timer1form1_Timer() {

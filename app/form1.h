@@ -85,6 +85,12 @@ private:
     void countdownTick();
     void playbackMonitor();
     void playNextAlarm();
+    // Telling the user wherever they are that time is up, at the expiry; taken back when the
+    // alarm stops, kept (naming the piece) while one piece follows another.
+    void announceTimeUp();
+    void withdrawTimeUp();
+    // The slider's tooltip: the interval it holds.
+    void showIntervalTip();
     // The last phase of Form_Load.
     void scanAlarms(QString& ShortPathBuffer);
     // The look of the window and its controls, set at start-up.
@@ -94,6 +100,7 @@ private:
     // Layout and wiring.
     void createControls();
     void createConnections();
+    bool timeUpAnnounced_ = false;  // the desktop was told, and the alarm has not stopped since
 };
 
 }  // namespace app

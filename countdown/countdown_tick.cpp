@@ -19,6 +19,7 @@ void Form1::countdownTick() {
         Picture1->Cls();
         HScroll1->setValue(0);
         Command3_Click();
+        announceTimeUp();
         return;
     }
     const auto hours = static_cast<float>(platform::wholePart(SecondsLeft / 3600.0));

@@ -44,6 +44,16 @@ void DesktopSystem::messageBox(QWidget& owner, const QString& text) {
     showOwnedMessageBox(owner, QApplication::applicationName(), text);
 }
 
+void DesktopSystem::announceTimeUp(QWidget& window, const QString& alarmName,
+                                   std::function<void()> stopAlarm) {
+    timeUp_.announce(
+        window, alarmName, [this] { return soundOutputMissing(); }, std::move(stopAlarm));
+}
+
+void DesktopSystem::withdrawTimeUp() {
+    timeUp_.withdraw();
+}
+
 void DesktopSystem::end() {
     endProgram_();
 }

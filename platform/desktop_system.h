@@ -4,6 +4,7 @@
 
 #include "platform/sound_module.h"
 #include "platform/system.h"
+#include "platform/time_up_announcer.h"
 
 namespace platform {
 
@@ -22,10 +23,14 @@ public:
     float screenWidthTwips() override;
     void messageBox(QWidget& owner, const QString& text) override;
     void end() override;
+    void announceTimeUp(QWidget& window, const QString& alarmName,
+                        std::function<void()> stopAlarm) override;
+    void withdrawTimeUp() override;
 
 private:
     SoundModule sound_;
     std::function<void()> endProgram_;
+    TimeUpAnnouncer timeUp_;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -28,6 +29,16 @@ public:
     virtual void messageBox(QWidget& owner, const QString& text) = 0;
     // Ends the program at once: no further event is handled.
     virtual void end() = 0;
+
+    // True while an alarm piece is open but no sound output can be had: it waits for one.
+    virtual bool soundOutputMissing() { return false; }
+
+    // The countdown has run out and the alarm `alarmName` plays: tells the user wherever they are,
+    // with a way to stop it that runs `stopAlarm`. Nothing waits for the desktop.
+    virtual void announceTimeUp(QWidget& /*window*/, const QString& /*alarmName*/,
+                                std::function<void()> /*stopAlarm*/) {}
+    // The alarm has stopped: the announcement is taken back.
+    virtual void withdrawTimeUp() {}
 };
 
 }  // namespace platform

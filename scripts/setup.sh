@@ -23,6 +23,7 @@ test=(
   "${package[@]}"
   xvfb xauth xdotool x11-utils openbox wmctrl imagemagick x11-xserver-utils
   pulseaudio pulseaudio-utils
+  dbus-daemon dbus-bin dunst  # a private session bus, and a real notification daemon on it
   clang-14 libclang-rt-14-dev "${format[@]}"
   desktop-file-utils appstream
   # the font tests try each face the package allows (Nimbus Sans Narrow) and one it doesn't
