@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/second_aligned_clock.h"
 #include "platform/sound_module.h"
 #include "platform/system.h"
 
@@ -17,6 +18,7 @@ public:
 
     std::int32_t sendMciString(std::string_view command, std::span<char> reply) override;
     std::int64_t milliseconds() override;
+    void alignMilliseconds() override;
     QDateTime localNow() override;
     QString programFolder() override;
     float screenWidthTwips() override;
@@ -25,6 +27,7 @@ public:
 
 private:
     SoundModule sound_;
+    SecondAlignedClock clock_{bootTime, wallTime};
     std::function<void()> endProgram_;
 };
 
