@@ -6,8 +6,8 @@ namespace {
 
 using namespace std::chrono;
 
-// Past the whole second by this much the wall clock has surely turned, also for a count read
-// alongside it that lines its seconds up with the wall clock's to within a millisecond.
+// Past the whole second by this much the wall clock has surely turned, and so has a millisecond
+// count whose seconds begin within half a millisecond of the wall clock's, by a whole millisecond.
 constexpr milliseconds kMargin{2};
 
 }  // namespace

@@ -8,9 +8,9 @@ namespace {
 
 using namespace std::chrono;
 
-// Out of line by less than this either way counts as in line: ticks come at least twice as long
-// after the second.
-constexpr nanoseconds kInLine = 1ms;
+// Out of line by less than this either way counts as in line: ticks come 2 ms after the wall
+// clock's second, by when such a count is more than a whole millisecond past its own.
+constexpr nanoseconds kInLine = 500us;
 
 nanoseconds positiveRemainder(nanoseconds value, nanoseconds divisor) {
     const nanoseconds rest = value % divisor;
