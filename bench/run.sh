@@ -145,6 +145,35 @@ echo "deskclock / xclock: start-up $(ratio "$(col deskclock 2 | median)" "$(col 
 idle CPU $(ratio "$(col deskclock 5 | median)" "$(col xclock 5 | median)"); \
 RSS $(col deskclock 3 | median) MB against a 43 MB goal"
 
+# How long after the true second the clock face changes: the window's pixels read every 2 ms for
+# a minute, each change timed against the wall clock (an upper bound, late by up to one read).
+flip_delays() {
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    local xvfb=$!
+    pids+=("$xvfb")
+    local display
+    read -r -t 10 -u "$fd" display
+    exec {fd}>&-
+    (cd "$work" && DISPLAY=":$display" exec "$build/deskclock") >/dev/null 2>&1 &
+    local pid=$!
+    pids+=("$pid")
+    local window=''
+    for _ in $(seq 1000); do
+        window=$(DISPLAY=":$display" xdotool search --onlyvisible --name '^Date - Time - Timer' 2>/dev/null | head -n 1) || true
+        [[ -n $window ]] && break
+        sleep 0.02
+    done
+    DISPLAY=":$display" "$build/tests/face_watch" "$window" 60 2>/dev/null | awk '{print $3}'
+    kill "$pid" "$xvfb" 2>/dev/null
+    wait "$pid" "$xvfb" 2>/dev/null || true
+}
+echo "Clock face changes: 60" >&2
+flips=$(flip_delays)
+echo
+echo "Clock face change after the true second (60 changes, polled every 2 ms): median \
+$(median <<<"$flips") ms, maximum $(sort -g <<<"$flips" | tail -n 1) ms"
+
 # Playback of the same 30 s piece with the same SoundFont through a private PulseAudio null sink.
 "$build/bench/bench_play" --write "$work/piece.mid"
 cat >"$work/timidity.cfg" <<CFG

@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   # headless tests: a real X server and a real sound server
   xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
+  libx11-dev  # the test helper that reads the clock face's pixels
   pulseaudio pulseaudio-utils sox
   clang-14 libclang-rt-14-dev  # libFuzzer and its sanitizers, for the fuzzing pass of make test
   dpkg-dev file desktop-file-utils appstream x11-xserver-utils  # packages, desktop files, Xft.dpi
