@@ -1,11 +1,14 @@
 // Watches the pixels of an X window and prints when its clock face changes, timed against the
-// wall clock. It first watches the whole window for a while to find the part that changes (the
-// time of day), then reads only that part every `poll-ms` and prints for each change:
-//   flip <wall-clock ms> <ms after the whole second> <ms since the read before>
+// wall clock. Once the window has settled it watches the whole window for a while to find the part
+// that changes (the time of day), then reads only that part every `poll-ms` and prints for each
+// change:
+//   flip <wall-clock ms> <ms after the whole second> <ms since the read before> <ms queued>
 // The time is taken when the read that saw the change returned, so "ms after the whole second" is
-// an upper bound, too high by at most the last column; a change seen up to half a second before a
-// whole second counts as that much before it (negative).
-// Usage: face_watch WINDOW-ID FLIPS [poll-ms=2]
+// an upper bound, too high by at most the read before's distance; a change seen up to half a
+// second before a whole second counts as that much before it (negative). "ms queued" is how long
+// the processes named by PID (the clock and the X server) waited for a CPU since the whole second,
+// as the kernel counts it (/proc/PID/schedstat): a busy machine's share of the delay.
+// Usage: face_watch WINDOW-ID FLIPS [poll-ms=2] [PID...]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -13,8 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -44,8 +49,27 @@ struct Box {
     }
 };
 
+// Nanoseconds the processes' main threads have waited on a run queue, in all.
+long long queuedNs(const std::vector<long>& pids) {
+    long long total = 0;
+    for (const long pid : pids) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+        long long running = 0, waiting = 0;
+        if (stat >> running >> waiting) total += waiting;
+    }
+    return total;
+}
+
+int ignoreErrors(Display* /*display*/, XErrorEvent* /*error*/) {
+    return 0;
+}
+
 double wallMs(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+}
+
+long long wholeSecond(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
 }
 
 Image read(Display* display, Window window, int x, int y, int width, int height) {
@@ -67,7 +91,7 @@ void addChanges(const XImage& a, const XImage& b, Box& box) {
 }
 
 // What changes in the window over about two seconds, read every 10 ms.
-Box changingPart(Display* display, Window window, int width, int height) {
+Box changesOverTwoSeconds(Display* display, Window window, int width, int height) {
     Box box;
     Image last = read(display, window, 0, 0, width, height);
     const auto until = Clock::now() + std::chrono::milliseconds(2200);
@@ -81,25 +105,42 @@ Box changingPart(Display* display, Window window, int width, int height) {
     return box;
 }
 
+// The part of the window that changes once it has settled: a window still being laid out or
+// painted changes all over.
+Box changingPart(Display* display, Window window) {
+    Box box;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, window, &attributes)) return {};
+        box = changesOverTwoSeconds(display, window, attributes.width, attributes.height);
+        const int area = (box.right - box.left + 1) * (box.bottom - box.top + 1);
+        if (!box.empty() && area * 4 < attributes.width * attributes.height) break;
+    }
+    return box;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: face_watch WINDOW-ID FLIPS [poll-ms]\n");
+        std::fprintf(stderr, "usage: face_watch WINDOW-ID FLIPS [poll-ms] [PID...]\n");
         return 2;
     }
     const auto window = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
     const int flips = std::atoi(argv[2]);
     const auto poll =
         std::chrono::microseconds(static_cast<long>((argc > 3 ? std::atof(argv[3]) : 2.0) * 1000));
+    std::vector<long> pids;
+    for (int i = 4; i < argc; ++i) pids.push_back(std::atol(argv[i]));
     const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
     if (!display) {
         std::fprintf(stderr, "face_watch: no X display\n");
         return 1;
     }
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display.get(), window, &attributes)) return 1;
-    const Box box = changingPart(display.get(), window, attributes.width, attributes.height);
+    // A window that goes away ends the watch through a failed read, not through Xlib's exit.
+    XSetErrorHandler(ignoreErrors);
+    const Box box = changingPart(display.get(), window);
     if (box.empty()) {
         std::fprintf(stderr, "face_watch: nothing in the window changes\n");
         return 1;
@@ -111,6 +152,8 @@ int main(int argc, char* argv[]) {
 
     Image last = read(display.get(), window, box.left, box.top, width, height);
     auto lastAsked = Clock::now();
+    long long queuedBefore = queuedNs(pids);  // at the last read before the current second
+    long long queuedLast = queuedBefore;
     const auto until = Clock::now() + std::chrono::seconds(flips + 5);
     for (int seen = 0; last && seen < flips && Clock::now() < until;) {
         std::this_thread::sleep_for(poll);
@@ -118,13 +161,17 @@ int main(int argc, char* argv[]) {
         Image now = read(display.get(), window, box.left, box.top, width, height);
         const auto answered = Clock::now();
         if (!now) break;
+        const long long queued = queuedNs(pids);
+        if (wholeSecond(asked) != wholeSecond(lastAsked)) queuedBefore = queuedLast;
         if (!same(*last, *now)) {
             const double at = wallMs(answered);
             double after = at - 1000.0 * static_cast<long long>(at / 1000.0);
             if (after >= 500.0) after -= 1000.0;
-            std::printf("flip %.3f %.3f %.3f\n", at, after, wallMs(answered) - wallMs(lastAsked));
+            std::printf("flip %.3f %.3f %.3f %.3f\n", at, after, at - wallMs(lastAsked),
+                        static_cast<double>(queued - queuedBefore) / 1e6);
             ++seen;
         }
+        queuedLast = queued;
         last = std::move(now);
         lastAsked = asked;
     }
