@@ -409,7 +409,7 @@ private slots:
         QTest::newRow("started late in the interval") << 97 << qint64(0);
         QTest::newRow("stepped forward") << 13 << qint64(37'000'000);
         QTest::newRow("stepped back") << 50 << qint64(-37'000'000);
-        QTest::newRow("stepped back a little") << 20 << qint64(-2'000'000);
+        QTest::newRow("stepped back into the end of an interval") << 20 << qint64(-5'000'000);
         QTest::newRow("stepped back by days") << 20 << qint64(-3 * 86'400'000'000'000);
         QTest::newRow("resumed an hour later") << 80 << qint64(3'600'061'000'000);
     }
