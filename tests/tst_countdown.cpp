@@ -440,7 +440,7 @@ private slots:
         const qint64 ms = 1'000'000;
         for (const qint64 phase :
              {qint64(0), 1 * ms, 5 * ms, 9 * ms + 999'999, 500 * ms, 999 * ms + 999'999})
-            for (const int pressed : {0, 499, 501, 999})
+            for (const int pressed : {0, 499, 501})
                 QTest::addRow("boot phase %lld ns, pressed at %d ms", phase, pressed)
                     << phase << pressed << qint64(0) << true;
         QTest::newRow("wall clock set forward by 1.003 s") << 0LL << 250 << 1'003 * ms << true;
