@@ -16,7 +16,7 @@ Form1::~Form1() {
 }
 
 void Form1::createConnections() {
-    connect(Timer1, &platform::IntervalTimer::Timer, this, &Form1::Timer1_Timer);
+    connect(Timer1, &platform::IntervalTimer::timeout, this, &Form1::Timer1_Timer);
     connect(List1, &platform::ListBox::Click, this, &Form1::List1_Click);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);

@@ -135,6 +135,39 @@ echo "deskclock / xclock: start-up $(ratio "$(col deskclock 2 | median)" "$(col 
 idle CPU $(ratio "$(col deskclock 5 | median)" "$(col xclock 5 | median)"); \
 RSS $(col deskclock 3 | median) MB against a 43 MB goal"
 
+# How long after the true second the clock face changes: the window's pixels read every 2 ms for
+# a minute, each change timed against the wall clock (an upper bound, late by up to one read), and
+# the same less the time the clock and the X server waited for a CPU (a busy machine's share).
+flip_delays() {
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    local xvfb=$!
+    pids+=("$xvfb")
+    local display
+    read -r -t 10 -u "$fd" display
+    exec {fd}>&-
+    (cd "$work" && DISPLAY=":$display" exec "$build/deskclock") >/dev/null 2>&1 &
+    local pid=$!
+    pids+=("$pid")
+    local window=''
+    for _ in $(seq 1000); do
+        window=$(DISPLAY=":$display" xdotool search --onlyvisible --name '^Date - Time - Timer' 2>/dev/null | head -n 1) || true
+        [[ -n $window ]] && break
+        sleep 0.02
+    done
+    DISPLAY=":$display" "$build/tests/face_watch" "$window" 60 2 "$pid" "$xvfb" 2>/dev/null
+    kill "$pid" "$xvfb" 2>/dev/null
+    wait "$pid" "$xvfb" 2>/dev/null || true
+}
+echo "Clock face changes: 60" >&2
+flip_delays >"$work/flips"
+seen=$(awk '{print $3}' "$work/flips")
+own=$(awk '{d = $3 - $5; print (d < 0) ? 0 : d}' "$work/flips")
+echo
+echo "Clock face change after the true second (60 changes, polled every 2 ms): median \
+$(median <<<"$seen") ms, maximum $(sort -g <<<"$seen" | tail -n 1) ms; less the wait for a CPU: \
+median $(median <<<"$own") ms, maximum $(sort -g <<<"$own" | tail -n 1) ms"
+
 # Playback of the same 30 s piece with the same SoundFont through a private PulseAudio null sink.
 "$build/bench/bench_play" --write "$work/piece.mid"
 cat >"$work/timidity.cfg" <<CFG

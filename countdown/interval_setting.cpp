@@ -43,6 +43,9 @@ void Form1::Command1_Click() {
         return;
     }
     TimerRunning = -1;
+    // A new countdown counts on the seconds the clock face shows, also after the wall clock
+    // was set: its labels then change with the face.
+    system_.alignMilliseconds();
     const std::int64_t t = timeGetTime();
     EndSecond = platform::roundToInt32(static_cast<double>(t) / 1000.0 + SecondsLeft);
     Command4_Click();

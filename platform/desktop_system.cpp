@@ -1,7 +1,5 @@
 #include "platform/desktop_system.h"
 
-#include <time.h>
-
 #include <QApplication>
 #include <QScreen>
 
@@ -18,11 +16,13 @@ std::int32_t DesktopSystem::sendMciString(std::string_view command, std::span<ch
 }
 
 // The boot-time clock keeps counting while the computer sleeps, so a countdown that spans a
-// suspend ends on time.
+// suspend ends on time; its seconds are lined up with the wall clock's, on which the ticks fall.
 std::int64_t DesktopSystem::milliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+    return clock_.milliseconds();
+}
+
+void DesktopSystem::alignMilliseconds() {
+    clock_.align();
 }
 
 QDateTime DesktopSystem::localNow() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/second_aligned_clock.h"
 #include "platform/sound_module.h"
 #include "platform/system.h"
 #include "platform/time_up_announcer.h"
@@ -18,6 +19,7 @@ public:
 
     std::int32_t sendMciString(std::string_view command, std::span<char> reply) override;
     std::int64_t milliseconds() override;
+    void alignMilliseconds() override;
     QDateTime localNow() override;
     QString programFolder() override;
     float screenWidthTwips() override;
@@ -29,6 +31,7 @@ public:
 
 private:
     SoundModule sound_;
+    SecondAlignedClock clock_{bootTime, wallTime};
     std::function<void()> endProgram_;
     TimeUpAnnouncer timeUp_;
 };

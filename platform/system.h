@@ -19,8 +19,12 @@ public:
 
     // One MIDI command string (UTF-8); the reply is written into `reply` in place.
     virtual std::int32_t sendMciString(std::string_view command, std::span<char> reply) = 0;
-    // Milliseconds of a clock that only moves forward and counts through suspend.
+    // Milliseconds of a clock that only moves forward and counts through suspend, its whole
+    // seconds beginning with the wall clock's.
     virtual std::int64_t milliseconds() = 0;
+    // Lines the millisecond clock's seconds up with the wall clock's again after the wall clock
+    // was stepped; moves it forward by less than a second, or not at all.
+    virtual void alignMilliseconds() = 0;
     virtual QDateTime localNow() = 0;
     // The folder of the program's executable, without a separator at its end.
     virtual QString programFolder() = 0;

@@ -8,6 +8,7 @@ job=${1:-run}
 # Building and running the clock.
 run=(
   cmake g++ make pkg-config qt6-base-dev libfluidsynth-dev
+  libx11-dev  # the tests' reader of the clock face's pixels, configured with the rest
   # a General MIDI SoundFont (FluidSynth's default SoundFont link points at it)
   timgm6mb-soundfont
   # fonts for the window; Liberation Sans Narrow draws the clock face
