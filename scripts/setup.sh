@@ -13,6 +13,7 @@ packages=(
   # headless tests: a real X server and a real sound server
   xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
   pulseaudio pulseaudio-utils sox
+  timidity  # the reference player that broken MIDI files are compared against
   clang-14 libclang-rt-14-dev  # libFuzzer and its sanitizers, for the fuzzing pass of make test
   dpkg-dev file desktop-file-utils appstream x11-xserver-utils  # packages, desktop files, Xft.dpi
 )
