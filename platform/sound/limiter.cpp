@@ -8,6 +8,9 @@ namespace sound {
 
 namespace {
 
+// Peaks within half a decibel of the held gain's keep it held.
+constexpr float kStillLoud = 1.06f;
+
 double logit(double g) {
     return std::log(g / (1 - g));
 }
@@ -44,6 +47,8 @@ void Limiter::process(float* left, float* right, std::size_t frames) noexcept {
         if (needed <= held_) {
             held_ = needed;
             holdLeft_ = holdFrames_;
+        } else if (needed < 1.f && needed <= held_ * kStillLoud) {
+            holdLeft_ = holdFrames_;  // a held note's peaks differ a little from cycle to cycle
         } else if (holdLeft_ > 0) {
             --holdLeft_;
         } else if (held_ < 1.f) {
