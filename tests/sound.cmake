@@ -5,6 +5,8 @@ deskclock_add_qtest(NAME tst_mci_interpreter SOURCES tst_mci_interpreter.cpp
 deskclock_add_qtest(NAME tst_limiter SOURCES tst_limiter.cpp LIBS deskclock_sound LABELS unit)
 deskclock_add_qtest(NAME tst_mci_fluid SOURCES tst_mci_fluid.cpp mci_wav.h support/smf_writer.h
     LIBS deskclock_sound LABELS fluidsynth)
+target_compile_definitions(tst_mci_fluid PRIVATE
+    DESKCLOCK_ALARMS_DIR="${PROJECT_SOURCE_DIR}/data/alarms")
 
 # Real sound needs a server of its own: the test binary runs under with-pulse.sh.
 qt_add_executable(tst_mci_pulse tst_mci_pulse.cpp mci_wav.h support/smf_writer.h)

@@ -183,6 +183,7 @@ private slots:
     void loudButNotClipped();
     void offlineLevels_data();
     void offlineLevels();
+    void shippedAlarmsEvenlyLoud();
     void stopSilencesAtOnce();
     void destructorInAnyState_data();
     void destructorInAnyState();
@@ -459,6 +460,38 @@ void MciFluidTest::offlineLevels() {
     qInfo("%s: peak %.2f dBFS", QTest::currentDataTag(), peakDb);
     QVERIFY(peakDb >= lowestPeakDb);
     QVERIFY(peakDb <= highestPeakDb + 1e-4);
+}
+
+// Every shipped alarm peaks between -3 and -1 dBFS, and their loudness over the first ten
+// seconds lies within 3 dB.
+void MciFluidTest::shippedAlarmsEvenlyLoud() {
+    const QDir folder(QStringLiteral(DESKCLOCK_ALARMS_DIR));
+    const QStringList names = folder.entryList({QStringLiteral("*.mid")}, QDir::Files);
+    QVERIFY(names.size() >= 3);
+    double quietest = 0, loudest = -200;
+    for (const QString& name : names) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray data = file.readAll();
+        const std::optional<sound::Rendering> rendering = sound::renderOffline(
+            {reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size())},
+            timGm);
+        QVERIFY(rendering);
+        const std::vector<float>& s = rendering->samples;
+        float peak = 0;
+        for (float v : s) peak = std::max(peak, std::fabs(v));
+        const std::size_t first10s = std::min(s.size(), std::size_t(20 * rendering->sampleRate));
+        double energy = 0;
+        for (std::size_t i = 0; i < first10s; ++i) energy += double(s[i]) * s[i];
+        const double peakDb = 20 * std::log10(peak);
+        const double rmsDb = 10 * std::log10(energy / double(first10s));
+        qInfo("%s: peak %.2f dBFS, RMS over the first 10 s %.2f dBFS", qPrintable(name), peakDb,
+              rmsDb);
+        QVERIFY2(peakDb >= -3 && peakDb <= -1, qPrintable(name));
+        quietest = std::min(quietest, rmsDb);
+        loudest = std::max(loudest, rmsDb);
+    }
+    QVERIFY2(loudest - quietest <= 3, "the alarms differ in loudness");
 }
 
 void MciFluidTest::stopSilencesAtOnce() {
