@@ -161,6 +161,29 @@ inline std::vector<Defect> all() {
     // A Macintosh's 128-byte MacBinary header. timidity skips it; FluidSynth refuses the file.
     // Followed: timidity.
     add("MacBinary header before the file", smf::join(Bytes(128, 0), intended));
+    // A real-time clock byte (F8) between events, as a sequencer recording live may leave.
+    // timidity passes over it; FluidSynth refuses the file. Followed: timidity.
+    {
+        Track t = tune(Track().program(0, 0, 0), 0, 4);
+        t.event(0, {0xF8});
+        t = tune(t, 4, 8, kStarts[3] + kNoteTicks).endOfTrack(240);
+        add("real-time byte inside a track",
+            withHeader(1, 2, smf::join(tempo, smf::trackChunk(t))));
+    }
+    // A system-exclusive message sent in packets: F0 with the start, F7 with the rest. timidity
+    // plays the file; FluidSynth refuses it. Followed: timidity.
+    {
+        Track t = Track().program(0, 0, 0).sysex(0, {0x43, 0x10, 0x4C});
+        t.event(0, {0xF7, 0x03, 0x00, 0x00, 0xF7});
+        t = tune(t).endOfTrack(240);
+        add("system exclusive in packets", withHeader(1, 2, smf::join(tempo, smf::trackChunk(t))));
+    }
+    // Both players stop the track at End of Track.
+    add("events after End of Track",
+        withHeader(1, 2, smf::join(tempo, smf::trackChunk(Track(notes).noteOn(0, 0, 90, 100)))));
+    // Both players refuse a format above 2. The program plays the tracks together, as format 1.
+    add("unknown format number", withHeader(5, 2, smf::join(tempo, notesChunk)),
+        Reference::intendedFile);
     return list;
 }
 
