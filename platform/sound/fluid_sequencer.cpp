@@ -15,6 +15,7 @@
 
 #include "midi/song.h"
 #include "sound/fluid_log.h"
+#include "sound/limited_output.h"
 #include "sound/mci_errors.h"
 #include "sound/play_clock.h"
 
@@ -114,7 +115,7 @@ struct FluidSequencer::Piece {
     PlayClock clock;
     std::string driverName;
     PlayerPtr player;
-    DriverPtr driver;
+    std::unique_ptr<LimitedDriver> driver;
 };
 
 std::unique_ptr<FluidSequencer::Engine> FluidSequencer::Engine::load(const SynthOptions& options) {
@@ -230,7 +231,7 @@ std::int32_t FluidSequencer::open(std::string_view path) {
             fluid_log(FLUID_WARN, "unknown audio driver %s", name.c_str());
             continue;
         }
-        piece->driver.reset(new_fluid_audio_driver(engine_->settings.get(), synth));
+        piece->driver = createLimitedDriver(engine_->settings.get(), synth);
         if (piece->driver) {
             piece->driverName = name;
             break;
