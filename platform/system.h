@@ -16,6 +16,8 @@ public:
 
     // One MIDI command string (UTF-8); the reply is written into `reply` in place.
     virtual std::int32_t sendMciString(std::string_view command, std::span<char> reply) = 0;
+    // True while an alarm piece is open but no sound output can be had: it waits for one.
+    virtual bool soundOutputMissing() { return false; }
     // Milliseconds of a clock that only moves forward and counts through suspend.
     virtual std::int64_t milliseconds() = 0;
     virtual QDateTime localNow() = 0;

@@ -32,8 +32,11 @@ bool aboutLiveInputTiming(std::string_view message) {
     return message.starts_with("You have chosen 'audio.period-size'");
 }
 
+thread_local bool quietHere = false;
+
 // Called from the audio thread too: one fprintf per message keeps lines whole.
 void writeToStderr(int level, const char* message, void*) {
+    if (quietHere && level != FLUID_PANIC) return;
     if (level == FLUID_WARN && aboutLiveInputTiming(message)) return;
     std::fprintf(stderr, "deskclock: sound %s: %s\n", levelName(level), message);
 }
@@ -49,6 +52,14 @@ void routeFluidLog() {
             fluid_set_log_function(level, chatter && !verbose ? nullptr : writeToStderr, nullptr);
         }
     });
+}
+
+QuietFluidLog::QuietFluidLog(bool quiet) : before_(quietHere) {
+    quietHere = quietHere || quiet;
+}
+
+QuietFluidLog::~QuietFluidLog() {
+    quietHere = before_;
 }
 
 }  // namespace sound

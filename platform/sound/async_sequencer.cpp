@@ -1,0 +1,399 @@
+#include "sound/async_sequencer.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "sound/mci_errors.h"
+#include "sound/play_clock.h"
+
+namespace sound {
+
+// The open piece, as the calls see it, and what the sound thread does about it:
+//
+//   closed --open--> loading --file missing, bad, too large--> refused
+//                       |                                   (reads as not open; close or a new
+//                       |                                    open leaves it)
+//                       +--file read, output tried-----------+
+//                       |                                    |
+//                       v                                    v
+//                     ready <--output back------------- waiting --retry due: 1, 2, 4 ... 30 s-+
+//                       |                                 ^   ^                               |
+//                     play                   output lost  |   +---no output, or no answer-----+
+//                       v                (no sound made   |       within 2 s
+//   stopped <--stop-- sounding --------- for 2.5 s)-------+
+//      |                 ^
+//      +------play-------+        (play from ready, sounding or stopped: "starting" until the
+//                                  sound thread has started the piece from its beginning)
+//
+// Close leaves any state for closed at once; the sound thread then drops the output, which may
+// take as long as a hung sound server does. Answers of the calls in each state:
+//   length:   0 while closed, loading or refused; the piece's length once its file is read.
+//   position: 0 until the piece sounds; then the time since it started sounding, up to the length.
+// So a piece that waits for output shows no progress and never reaches its end, and one found bad
+// reads as not open; the alarm's monitor moves on from the latter only.
+namespace {
+
+enum class Phase { closed, loading, refused, waiting, ready, starting, sounding, stopped };
+
+const char* reasonOf(std::int32_t code) {
+    switch (code) {
+        case mci::fileNotFound:
+            return "not found or not readable";
+        case mci::invalidFile:
+            return "not a MIDI file that can be played, or too large";
+        default:
+            return "refused";
+    }
+}
+
+void log(const char* format, auto... args) {
+    std::fprintf(stderr, "deskclock: sound: ");
+    std::fprintf(stderr, format, args...);
+    std::fputc('\n', stderr);
+}
+
+}  // namespace
+
+struct AsyncSequencer::Core {
+    Core(BackendFactory f, Timing t) : factory(std::move(f)), timing(std::move(t)) {}
+
+    void run();
+    bool step(std::unique_lock<std::mutex>& lock);
+    bool attempt(std::unique_lock<std::mutex>& lock);
+    void waitForWork(std::unique_lock<std::mutex>& lock);
+    bool outputMissing() const;
+
+    const BackendFactory factory;
+    const Timing timing;
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;  // wakes the sound thread
+    std::condition_variable ended;    // the sound thread has finished
+
+    // What the calls want.
+    std::uint64_t generation = 0;  // one more at every open and close
+    bool open = false;
+    std::string path;
+    bool wantPlay = false;
+    std::uint64_t playRequests = 0;
+    bool wantBackend = false;
+    bool quit = false;
+    bool finished = false;
+
+    // What the calls read.
+    Phase phase = Phase::closed;
+    std::int64_t length = 0;
+    PlayClock clock{0};
+    std::int32_t refusal = 0;
+    bool missing = false;  // the last attempt found no output, or it was lost
+    bool attempting = false;
+    Clock::time_point attemptStarted{};
+    int attempts = 0;
+
+    // The sound thread's own.
+    std::unique_ptr<Backend> backend;
+    std::uint64_t current = 0;  // the generation the backend serves
+    bool loaded = false;
+    std::int64_t loadedLength = 0;
+    bool connected = false;
+    bool playing = false;
+    std::uint64_t playApplied = 0;
+    Clock::time_point nextAttempt{};
+    std::chrono::milliseconds retryDelay{};
+    std::int64_t rendered = -1;
+    Clock::time_point progressAt{};
+};
+
+void AsyncSequencer::Core::run() {
+    std::unique_lock lock(mutex);
+    while (!quit) {
+        if (!step(lock)) waitForWork(lock);
+    }
+    lock.unlock();
+    if (connected) backend->disconnect();
+    backend.reset();
+    lock.lock();
+    finished = true;
+    ended.notify_all();
+}
+
+// One thing to do, done with the lock released around the backend; false when nothing is due.
+bool AsyncSequencer::Core::step(std::unique_lock<std::mutex>& lock) {
+    const Clock::time_point now = timing.now();
+    if (current != generation) {
+        // Another piece, or none: drop what the backend holds.
+        const std::uint64_t wanted = generation;
+        if (connected) {
+            lock.unlock();
+            backend->disconnect();
+            lock.lock();
+        }
+        current = wanted;
+        loaded = connected = playing = false;
+        playApplied = 0;
+        retryDelay = timing.firstRetry;
+        nextAttempt = now;
+        return true;
+    }
+    if (wantBackend && !backend) {
+        wantBackend = false;
+        lock.unlock();
+        std::unique_ptr<Backend> made = factory();
+        lock.lock();
+        backend = std::move(made);
+        return true;
+    }
+    if (!open || phase == Phase::refused) return false;
+    if (!connected) return now >= nextAttempt && attempt(lock);
+    if (wantPlay && playApplied != playRequests) {
+        const std::uint64_t request = playRequests;
+        lock.unlock();
+        const bool started = backend->play() == mci::ok;
+        lock.lock();
+        playApplied = request;
+        playing = started;
+        if (!started && current == generation) {
+            phase = Phase::refused;
+            refusal = mci::deviceNotReady;
+            log("cannot start %s", path.c_str());
+        } else if (started && current == generation && wantPlay && playRequests == request) {
+            clock = PlayClock(length);
+            clock.start(timing.now());
+            phase = Phase::sounding;
+            rendered = -1;
+            progressAt = timing.now();
+        }
+        return true;
+    }
+    if (!wantPlay && playing) {
+        lock.unlock();
+        backend->stop();
+        lock.lock();
+        playing = false;
+        return true;
+    }
+    if (playing && phase == Phase::sounding && clock.positionMs(now) < length) {
+        lock.unlock();
+        const std::int64_t made = backend->renderedMs();
+        lock.lock();
+        if (made != rendered) {
+            rendered = made;
+            progressAt = now;
+            return false;
+        }
+        if (now - progressAt < timing.stalledAfter) return false;
+        // The sound server died or hung under the piece: wait for output and start it again.
+        phase = Phase::waiting;
+        missing = true;
+        log("sound output lost; the alarm waits for it");
+        lock.unlock();
+        backend->disconnect();
+        lock.lock();
+        connected = playing = false;
+        playApplied = 0;
+        retryDelay = timing.firstRetry;
+        nextAttempt = timing.now() + retryDelay;
+        return true;
+    }
+    return false;
+}
+
+// Loads the file if it is not yet, then tries for an output.
+bool AsyncSequencer::Core::attempt(std::unique_lock<std::mutex>& lock) {
+    const std::string file = path;
+    attempting = true;
+    attemptStarted = timing.now();
+    ++attempts;
+    lock.unlock();
+    if (!backend) backend = factory();
+    std::int32_t result = mci::deviceNotReady;
+    if (backend && !loaded) {
+        result = backend->load(file);
+        loaded = result == mci::ok;
+        loadedLength = loaded ? backend->loadedLengthMs() : 0;
+    }
+    if (backend && loaded) result = backend->connect();
+    lock.lock();
+    attempting = false;
+    connected = result == mci::ok;
+    if (current != generation) return true;  // the next step drops it
+    if (backend && !loaded) {
+        phase = Phase::refused;
+        refusal = result;
+        log("cannot play %s: %s", file.c_str(), reasonOf(result));
+        return true;
+    }
+    length = loadedLength;
+    if (connected) {
+        if (missing) log("sound output is back");
+        missing = false;
+        retryDelay = timing.firstRetry;
+        if (phase == Phase::loading || phase == Phase::waiting) phase = Phase::ready;
+        return true;
+    }
+    phase = Phase::waiting;
+    if (!missing) {
+        log("no sound output (%s); the alarm waits for it and tries again, at most every %lld s",
+            backend ? "no sound server or audio driver answers" : "the sound module is missing",
+            static_cast<long long>(timing.lastRetry.count() / 1000));
+    }
+    missing = true;
+    nextAttempt = timing.now() + retryDelay;
+    retryDelay = std::min(retryDelay * 2, timing.lastRetry);
+    return true;
+}
+
+void AsyncSequencer::Core::waitForWork(std::unique_lock<std::mutex>& lock) {
+    const Clock::time_point now = timing.now();
+    Clock::time_point due = Clock::time_point::max();
+    if (open && current == generation && phase != Phase::refused) {
+        if (!connected) due = nextAttempt;
+        // Watching the output while the piece plays.
+        if (playing && phase == Phase::sounding) due = now + std::chrono::milliseconds(250);
+    }
+    if (due == Clock::time_point::max()) {
+        changed.wait(lock);
+    } else {
+        changed.wait_for(lock, std::clamp<Clock::duration>(due - now, std::chrono::milliseconds(1),
+                                                           std::chrono::minutes(1)));
+    }
+}
+
+bool AsyncSequencer::Core::outputMissing() const {
+    if (!open) return false;
+    if (phase != Phase::loading && phase != Phase::waiting) return false;
+    return missing || (attempting && timing.now() - attemptStarted >= timing.hungAfter);
+}
+
+AsyncSequencer::AsyncSequencer(BackendFactory factory, Timing timing)
+    : core_(std::make_shared<Core>(std::move(factory), std::move(timing))) {}
+
+AsyncSequencer::~AsyncSequencer() {
+    std::unique_lock lock(core_->mutex);
+    core_->quit = true;
+    core_->changed.notify_all();
+    if (!thread_.joinable()) return;
+    if (core_->ended.wait_for(lock, core_->timing.exitWait, [this] { return core_->finished; })) {
+        lock.unlock();
+        thread_.join();
+        return;
+    }
+    // It waits inside the backend for a sound server that does not answer. It owns the backend
+    // and everything the backend holds, and frees them if it ever returns.
+    log("leaving the sound thread behind: it waits for the sound server");
+    thread_.detach();
+}
+
+void AsyncSequencer::ensureThread() {
+    if (thread_.joinable()) return;
+    try {
+        thread_ = std::thread([core = core_] { core->run(); });
+    } catch (const std::system_error& e) {
+        log("cannot start the sound thread: %s", e.what());
+    }
+}
+
+void AsyncSequencer::preload() {
+    std::lock_guard lock(core_->mutex);
+    ensureThread();
+    core_->wantBackend = true;
+    core_->changed.notify_all();
+}
+
+std::int32_t AsyncSequencer::open(std::string_view path) {
+    std::lock_guard lock(core_->mutex);
+    ensureThread();
+    Core& c = *core_;
+    ++c.generation;
+    c.open = true;
+    c.path.assign(path);
+    c.wantPlay = false;
+    c.phase = Phase::loading;
+    c.length = 0;
+    c.clock = PlayClock(0);
+    c.refusal = 0;
+    c.changed.notify_all();
+    return mci::ok;
+}
+
+std::int32_t AsyncSequencer::play() {
+    std::lock_guard lock(core_->mutex);
+    Core& c = *core_;
+    if (!c.open) return mci::deviceNotOpen;
+    c.wantPlay = true;
+    ++c.playRequests;
+    if (c.phase == Phase::ready || c.phase == Phase::sounding || c.phase == Phase::stopped) {
+        c.phase = Phase::starting;
+        c.clock = PlayClock(c.length);
+    }
+    c.changed.notify_all();
+    return mci::ok;
+}
+
+void AsyncSequencer::stop() {
+    std::lock_guard lock(core_->mutex);
+    Core& c = *core_;
+    c.wantPlay = false;
+    if (c.phase == Phase::sounding || c.phase == Phase::starting) {
+        c.clock.stop(c.timing.now());
+        c.phase = Phase::stopped;
+    }
+    c.changed.notify_all();
+}
+
+void AsyncSequencer::close() {
+    std::lock_guard lock(core_->mutex);
+    Core& c = *core_;
+    ++c.generation;
+    c.open = false;
+    c.wantPlay = false;
+    c.phase = Phase::closed;
+    c.length = 0;
+    c.changed.notify_all();
+}
+
+std::int64_t AsyncSequencer::lengthMs() const {
+    std::lock_guard lock(core_->mutex);
+    const Phase p = core_->phase;
+    return p == Phase::closed || p == Phase::loading || p == Phase::refused ? 0 : core_->length;
+}
+
+std::int64_t AsyncSequencer::positionMs() const {
+    std::lock_guard lock(core_->mutex);
+    const Phase p = core_->phase;
+    return p == Phase::sounding || p == Phase::stopped
+               ? core_->clock.positionMs(core_->timing.now())
+               : 0;
+}
+
+bool AsyncSequencer::refused() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->open && core_->phase == Phase::refused;
+}
+
+std::int32_t AsyncSequencer::refusal() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->open && core_->phase == Phase::refused ? core_->refusal : 0;
+}
+
+bool AsyncSequencer::outputMissing() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->outputMissing();
+}
+
+int AsyncSequencer::connectAttempts() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->attempts;
+}
+
+void AsyncSequencer::wake() {
+    std::lock_guard lock(core_->mutex);
+    core_->changed.notify_all();
+}
+
+}  // namespace sound
