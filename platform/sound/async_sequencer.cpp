@@ -66,7 +66,8 @@ struct AsyncSequencer::Core {
     bool step(std::unique_lock<std::mutex>& lock);
     bool attempt(std::unique_lock<std::mutex>& lock);
     void waitForWork(std::unique_lock<std::mutex>& lock);
-    bool outputMissing() const;
+    void noticeHang();
+    bool outputMissing();
 
     const BackendFactory factory;
     const Timing timing;
@@ -264,10 +265,17 @@ void AsyncSequencer::Core::waitForWork(std::unique_lock<std::mutex>& lock) {
     }
 }
 
-bool AsyncSequencer::Core::outputMissing() const {
-    if (!open) return false;
-    if (phase != Phase::loading && phase != Phase::waiting) return false;
-    return missing || (attempting && timing.now() - attemptStarted >= timing.hungAfter);
+// An attempt that has run too long counts as no output, told by the caller's thread while the
+// sound thread still waits in it.
+void AsyncSequencer::Core::noticeHang() {
+    if (missing || !attempting || timing.now() - attemptStarted < timing.hungAfter) return;
+    missing = true;
+    log("no sound output: the sound server does not answer; the alarm waits for it");
+}
+
+bool AsyncSequencer::Core::outputMissing() {
+    noticeHang();
+    return open && (phase == Phase::loading || phase == Phase::waiting) && missing;
 }
 
 AsyncSequencer::AsyncSequencer(BackendFactory factory, Timing timing)
@@ -359,6 +367,7 @@ void AsyncSequencer::close() {
 
 std::int64_t AsyncSequencer::lengthMs() const {
     std::lock_guard lock(core_->mutex);
+    core_->noticeHang();
     const Phase p = core_->phase;
     return p == Phase::closed || p == Phase::loading || p == Phase::refused ? 0 : core_->length;
 }
