@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake g++ make pkg-config qt6-base-dev libfluidsynth-dev
+  cmake g++ make pkg-config qt6-base-dev libfluidsynth-dev libasound2-dev
   # a General MIDI SoundFont (FluidSynth's default SoundFont link points at it)
   timgm6mb-soundfont
   # fonts for the window, also under Xvfb; Liberation Sans Narrow draws the clock face

@@ -65,6 +65,8 @@ struct AsyncSequencer::Core {
     void run();
     bool step(std::unique_lock<std::mutex>& lock);
     bool attempt(std::unique_lock<std::mutex>& lock);
+    std::int32_t onOutput(std::unique_lock<std::mutex>& lock, auto call);
+    void disconnect(std::unique_lock<std::mutex>& lock);
     void waitForWork(std::unique_lock<std::mutex>& lock);
     void noticeHang();
     bool outputMissing();
@@ -91,9 +93,9 @@ struct AsyncSequencer::Core {
     std::int64_t length = 0;
     PlayClock clock{0};
     std::int32_t refusal = 0;
-    bool missing = false;  // the last attempt found no output, or it was lost
-    bool attempting = false;
-    Clock::time_point attemptStarted{};
+    bool missing = false;     // the last attempt found no output, or it was lost
+    bool outputBusy = false;  // the sound thread is connecting or dropping an output
+    Clock::time_point outputBusySince{};
     int attempts = 0;
 
     // The sound thread's own.
@@ -128,13 +130,8 @@ bool AsyncSequencer::Core::step(std::unique_lock<std::mutex>& lock) {
     const Clock::time_point now = timing.now();
     if (current != generation) {
         // Another piece, or none: drop what the backend holds.
-        const std::uint64_t wanted = generation;
-        if (connected) {
-            lock.unlock();
-            backend->disconnect();
-            lock.lock();
-        }
-        current = wanted;
+        if (connected) disconnect(lock);
+        current = generation;
         loaded = connected = playing = false;
         playApplied = 0;
         retryDelay = timing.firstRetry;
@@ -153,9 +150,7 @@ bool AsyncSequencer::Core::step(std::unique_lock<std::mutex>& lock) {
     if (!connected) return now >= nextAttempt && attempt(lock);
     if (wantPlay && playApplied != playRequests) {
         const std::uint64_t request = playRequests;
-        lock.unlock();
-        const bool started = backend->play() == mci::ok;
-        lock.lock();
+        const bool started = onOutput(lock, [this] { return backend->play(); }) == mci::ok;
         playApplied = request;
         playing = started;
         if (!started && current == generation) {
@@ -172,9 +167,10 @@ bool AsyncSequencer::Core::step(std::unique_lock<std::mutex>& lock) {
         return true;
     }
     if (!wantPlay && playing) {
-        lock.unlock();
-        backend->stop();
-        lock.lock();
+        onOutput(lock, [this] {
+            backend->stop();
+            return mci::ok;
+        });
         playing = false;
         return true;
     }
@@ -192,10 +188,7 @@ bool AsyncSequencer::Core::step(std::unique_lock<std::mutex>& lock) {
         phase = Phase::waiting;
         missing = true;
         log("sound output lost; the alarm waits for it");
-        lock.unlock();
-        backend->disconnect();
-        lock.lock();
-        connected = playing = false;
+        disconnect(lock);
         playApplied = 0;
         retryDelay = timing.firstRetry;
         nextAttempt = timing.now() + retryDelay;
@@ -207,8 +200,6 @@ bool AsyncSequencer::Core::step(std::unique_lock<std::mutex>& lock) {
 // Loads the file if it is not yet, then tries for an output.
 bool AsyncSequencer::Core::attempt(std::unique_lock<std::mutex>& lock) {
     const std::string file = path;
-    attempting = true;
-    attemptStarted = timing.now();
     ++attempts;
     lock.unlock();
     if (!backend) backend = factory();
@@ -218,9 +209,8 @@ bool AsyncSequencer::Core::attempt(std::unique_lock<std::mutex>& lock) {
         loaded = result == mci::ok;
         loadedLength = loaded ? backend->loadedLengthMs() : 0;
     }
-    if (backend && loaded) result = backend->connect();
     lock.lock();
-    attempting = false;
+    if (backend && loaded) result = onOutput(lock, [this] { return backend->connect(); });
     connected = result == mci::ok;
     if (current != generation) return true;  // the next step drops it
     if (backend && !loaded) {
@@ -249,6 +239,26 @@ bool AsyncSequencer::Core::attempt(std::unique_lock<std::mutex>& lock) {
     return true;
 }
 
+// A call that reaches the sound server, made with the lock released; one that runs too long
+// counts as no output (noticeHang).
+std::int32_t AsyncSequencer::Core::onOutput(std::unique_lock<std::mutex>& lock, auto call) {
+    outputBusy = true;
+    outputBusySince = timing.now();
+    lock.unlock();
+    const std::int32_t result = call();
+    lock.lock();
+    outputBusy = false;
+    return result;
+}
+
+void AsyncSequencer::Core::disconnect(std::unique_lock<std::mutex>& lock) {
+    onOutput(lock, [this] {
+        backend->disconnect();
+        return mci::ok;
+    });
+    connected = playing = false;
+}
+
 void AsyncSequencer::Core::waitForWork(std::unique_lock<std::mutex>& lock) {
     const Clock::time_point now = timing.now();
     Clock::time_point due = Clock::time_point::max();
@@ -265,10 +275,12 @@ void AsyncSequencer::Core::waitForWork(std::unique_lock<std::mutex>& lock) {
     }
 }
 
-// An attempt that has run too long counts as no output, told by the caller's thread while the
-// sound thread still waits in it.
+// Connecting or dropping an output for too long counts as no output, told by the caller's thread
+// while the sound thread still waits in it.
 void AsyncSequencer::Core::noticeHang() {
-    if (missing || !attempting || timing.now() - attemptStarted < timing.hungAfter) return;
+    if (missing || !open || !outputBusy || timing.now() - outputBusySince < timing.hungAfter) {
+        return;
+    }
     missing = true;
     log("no sound output: the sound server does not answer; the alarm waits for it");
 }
