@@ -120,7 +120,7 @@ int main(int argc, char* argv[]) {
                                     {"server frozen under a piece", {}},
                                     {"server frozen before play", {}},
                                     {"no server", {}},
-                                    {"end of the program", {}}};
+                                    {"end of the program (not a string)", {}}};
     for (int run = 0; run < runs; ++run) {
         auto sound = std::make_unique<platform::SoundModule>(folder);
         {
@@ -180,6 +180,8 @@ int main(int argc, char* argv[]) {
     }
     double worst = 0;
     std::size_t strings = 0;
+    std::printf("| scenario | strings | median (ms) | 99th percentile (ms) | worst (ms) |\n");
+    std::printf("|---|---|---|---|---|\n");
     for (const Scenario& s : scenarios) {
         const double max =
             s.heldMs.empty() ? 0 : *std::max_element(s.heldMs.begin(), s.heldMs.end());

@@ -199,6 +199,12 @@ echo
 echo "Alarm onset, expiring tick to first sound at the sink ($onsets runs): median $(median <<<"$onset_ms") ms, \
 spread $(spread <<<"$onset_ms") ms; in order: $(echo $onset_ms)"
 
+# How long a command string holds the window's thread while the sound server is frozen, missing or
+# fed a large file: the program's own device, loaded from its sound module.
+echo "Command-string holds: $runs runs" >&2
+echo
+bash "$here/../tests/with-pulse.sh" "$build/bench/bench_mci_hold" "$build" "$runs" 2>/dev/null
+
 # Instructions per tick of the window's one-second tick (deterministic): the difference between
 # two run lengths, so that start-up's first tick (fonts loaded) is left out.
 count_ticks() {
