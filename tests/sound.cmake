@@ -14,3 +14,8 @@ add_test(NAME tst_mci_pulse
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with-pulse.sh $<TARGET_FILE:tst_mci_pulse>)
 set_tests_properties(tst_mci_pulse PROPERTIES LABELS sound TIMEOUT 120 SKIP_RETURN_CODE 77
     ENVIRONMENT "XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime")
+# The real window under a window manager while the sound server hangs (SIGSTOP).
+add_test(NAME x11_sound_hang
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with-pulse.sh ${CMAKE_CURRENT_SOURCE_DIR}/x11_sound_hang.sh
+            $<TARGET_FILE:deskclock> $<TARGET_FILE:sound_watch>)
+set_tests_properties(x11_sound_hang PROPERTIES LABELS "x11;sound" TIMEOUT 120 SKIP_RETURN_CODE 77)
