@@ -178,6 +178,8 @@ bool AsyncSequencer::Core::step(std::unique_lock<std::mutex>& lock) {
         lock.unlock();
         const std::int64_t made = backend->renderedMs();
         lock.lock();
+        if (current != generation) return true;  // closed meanwhile
+        if (made < 0) return false;              // no count of the sound made: nothing to tell
         if (made != rendered) {
             rendered = made;
             progressAt = now;
@@ -190,8 +192,8 @@ bool AsyncSequencer::Core::step(std::unique_lock<std::mutex>& lock) {
         log("sound output lost; the alarm waits for it");
         disconnect(lock);
         playApplied = 0;
-        retryDelay = timing.firstRetry;
-        nextAttempt = timing.now() + retryDelay;
+        nextAttempt = timing.now() + timing.firstRetry;
+        retryDelay = std::min(timing.firstRetry * 2, timing.lastRetry);
         return true;
     }
     return false;
