@@ -11,12 +11,13 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_af
     LSAN_OPTIONS=suppressions=$(CURDIR)/sanitizers/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all setup configure build run test fuzz bench package clean
+.PHONY: all setup configure build run test check format format-check fuzz bench package clean
 
 all: build
 
+# What each job needs from Debian, installed when missing.
 setup:
-	@bash scripts/setup.sh
+	@bash scripts/setup.sh run
 
 configure: setup
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -28,7 +29,26 @@ run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target deskclock
 	@$(BUILD)/deskclock
 
-test: build
+# Every C++ source of the project, for clang-format.
+SOURCES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null || find . -path ./$(BUILD) -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+CLANG_FORMAT ?= clang-format-14
+
+format:
+	@bash scripts/setup.sh format
+	@$(CLANG_FORMAT) -i $(SOURCES)
+
+format-check:
+	@$(CLANG_FORMAT) --dry-run --Werror $(SOURCES) || \
+	    { echo "Some sources drifted from .clang-format: run 'make format'."; exit 1; }
+
+# The fast tests alone (the unit and widget tests), in seconds.
+check: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^fast$$'
+
+test:
+	@bash scripts/setup.sh test
+	@$(MAKE) build
+	@$(MAKE) format-check
 	@rm -f $(BUILD)/figures/*.txt $(ASAN_BUILD)/figures/*.txt
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) \
@@ -44,17 +64,22 @@ test: build
 	@bash sanitizers/summary.sh $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 # Longer fuzzing than the test's: LONG_FUZZ_SECONDS per target (600 unless set).
-fuzz: setup
+fuzz:
+	@bash scripts/setup.sh test
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) \
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDESKCLOCK_FUZZ=ON \
 	    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZERS) >/dev/null
 	@bash fuzz/run.sh $(FUZZ_BUILD) $(or $(LONG_FUZZ_SECONDS),600)
 
-package: build
+package:
+	@bash scripts/setup.sh package
+	@$(MAKE) build
 	@cd $(BUILD) && cpack
 
-bench: build
+bench:
+	@bash scripts/setup.sh bench
+	@$(MAKE) build
 	@bash bench/run.sh $(BUILD)
 
 clean:

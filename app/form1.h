@@ -6,14 +6,14 @@
 
 #include "platform/controls.h"
 #include "platform/form_window.h"
-#include "platform/system.h"
+#include "platform/system_calls.h"
 
 namespace app {
 
 // The clock's one window: the time and date, the countdown and the alarm. All of the program's
 // state is in its fields; its procedures run one at a time on the window's thread, each from an
 // event of a control or from another procedure.
-class Form1 : public platform::FormWindow {
+class Form1 : public platform::FormWindow, private platform::SystemCalls {
     Q_OBJECT
 
 public:
@@ -94,15 +94,6 @@ private:
     // Layout and wiring.
     void createControls();
     void createConnections();
-
-    // The machine.
-    std::int32_t mciSendStringA(const QString& command, QString& reply, std::int32_t length,
-                                std::int32_t callback);
-    std::int64_t timeGetTime();
-    void MsgBox(const QString& prompt);
-    void End();
-
-    platform::System& system_;
 };
 
 }  // namespace app

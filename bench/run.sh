@@ -10,17 +10,7 @@ idle_seconds=${IDLE_SECONDS:-60}
 onsets=${ONSETS:-10}
 soundfont=/usr/share/sounds/sf2/TimGM6mb.sf2
 
-# The peers, from Debian's packages.
-peers=(x11-apps timidity fluidsynth time valgrind linux-perf xvfb x11-utils pulseaudio pulseaudio-utils)
-missing=()
-for p in "${peers[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    sudo=()
-    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
-fi
+# The peers and the measuring tools come from Debian's packages, through `make bench`.
 cmake --build "$build" --target bench_tools -j "$(nproc)" >/dev/null
 
 work=$(mktemp -d)

@@ -14,7 +14,7 @@ void Form1::countdownTick() {
         static_cast<float>(platform::wholePart(EndSecond - static_cast<double>(t) / 1000.0));
     if (SecondsLeft <= 0 || SecondsSet <= 0) {
         // Expiry: the window comes back, the countdown resets and the alarm plays.
-        ::Form1->setWindowState(0);
+        setWindowState(0);
         TimerRunning = 0;
         Picture1->Cls();
         HScroll1->setValue(0);

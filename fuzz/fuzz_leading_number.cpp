@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double padded = platform::leadingNumber(text + QStringLiteral("x 1"));
     if (!(padded == value)) std::abort();
     // The same bytes read as Latin-1: any byte value, NULs included.
-    const QString latin = QString::fromLatin1(reinterpret_cast<const char*>(data),
-                                              static_cast<qsizetype>(size));
+    const QString latin =
+        QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     if (std::isnan(platform::leadingNumber(latin))) std::abort();
     return 0;
 }

@@ -15,11 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (song->lengthMs < 0) std::abort();
     const auto& n = song->normalized;
     // Format 0, one track, 1000 ticks a quarter, then the one track chunk filling the rest.
-    constexpr std::uint8_t head[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xE8,
-                                     'M', 'T', 'r', 'k'};
+    constexpr std::uint8_t head[] = {'M', 'T', 'h', 'd',  0,    0,   0,   6,   0,
+                                     0,   0,   1,   0x03, 0xE8, 'M', 'T', 'r', 'k'};
     if (n.size() < 22 || std::memcmp(n.data(), head, sizeof head) != 0) std::abort();
-    const std::size_t body = std::size_t{n[18]} << 24 | std::size_t{n[19]} << 16 |
-                             std::size_t{n[20]} << 8 | n[21];
+    const std::size_t body =
+        std::size_t{n[18]} << 24 | std::size_t{n[19]} << 16 | std::size_t{n[20]} << 8 | n[21];
     if (body != n.size() - 22) std::abort();
     const auto again = midi::readSong(n);
     if (!again || again->lengthMs != song->lengthMs) std::abort();

@@ -2,6 +2,11 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+#include <algorithm>
 
 #include "platform/twips.h"
 
@@ -10,22 +15,64 @@ namespace platform {
 namespace {
 
 // The clock face asks for "marlette", a face Linux desktops don't have. Font matching is told
-// to draw it in a narrow bold sans, so the time in its large type fits its surface.
+// to draw it in a narrow bold sans. The time in its large type fits its surface in the narrow
+// faces (fonts-liberation, fonts-urw-base35); DejaVu Sans Condensed, the last resort, cuts less
+// of it than a face of normal width.
+const QStringList& clockFaces() {
+    static const QStringList faces{QStringLiteral("Liberation Sans Narrow"),
+                                   QStringLiteral("Nimbus Sans Narrow"),
+                                   QStringLiteral("DejaVu Sans Condensed")};
+    return faces;
+}
+constexpr int kFacesThatFit = 2;
+
+// Said once, at start-up, when no face that fits is installed.
+void warnWithoutClockFaces() {
+    const QStringList fitting = clockFaces().mid(0, kFacesThatFit);
+    // A family that more than one foundry makes is listed as "Nimbus Sans Narrow [urw]".
+    const QRegularExpression foundry(QStringLiteral(" \\[[^]]*\\]$"));
+    const bool any = std::ranges::any_of(QFontDatabase::families(), [&](QString family) {
+        return fitting.contains(family.remove(foundry));
+    });
+    if (!any)
+        qWarning(
+            "none of the clock face's fonts (%s) is installed: the time may be cut off. "
+            "Install fonts-liberation or fonts-urw-base35.",
+            qPrintable(fitting.join(QStringLiteral(", "))));
+}
+
 void addFontSubstitutes() {
     static const bool added = [] {
-        QFont::insertSubstitutions(
-            QStringLiteral("marlette"),
-            {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Nimbus Sans Narrow"),
-             QStringLiteral("DejaVu Sans Condensed")});
+        QFont::insertSubstitutions(QStringLiteral("marlette"), clockFaces());
+        warnWithoutClockFaces();
         return true;
     }();
     Q_UNUSED(added);
+}
+
+// The controls' type. At 8 points a face with Arial's metrics (Liberation Sans, Nimbus Sans) shows
+// every caption, number and alarm name whole in the places the window gives them; each comes in
+// the same package as one of the clock face's narrow faces. DejaVu Sans Condensed fits as well.
+QFont controlFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("DejaVu Sans Condensed")});
+    font.setPointSizeF(8);
+    return font;
 }
 
 }  // namespace
 
 FormWindow::FormWindow() {
     addFontSubstitutes();
+    setFont(controlFont());
+}
+
+// Places are measured from the primary screen's top left corner, wherever that screen stands
+// among the others.
+QPoint FormWindow::screenOrigin() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().topLeft() : QPoint();
 }
 
 QSize FormWindow::frameMargins() const {
@@ -36,9 +83,9 @@ int FormWindow::outerPixels(Edge edge) const {
     const QRect outer = frameGeometry();
     switch (edge) {
         case kLeft:
-            return outer.x();
+            return outer.x() - screenOrigin().x();
         case kTop:
-            return outer.y();
+            return outer.y() - screenOrigin().y();
         case kWidth:
             return outer.width();
         case kHeight:
@@ -67,38 +114,46 @@ float FormWindow::Height() const {
 
 void FormWindow::setLeft(float twips) {
     twips_[kLeft] = twips;
-    move(toPixels(twips), frameGeometry().y());
+    move(screenOrigin().x() + toPixels(twips), frameGeometry().y());
 }
 
 void FormWindow::setTop(float twips) {
     twips_[kTop] = twips;
-    move(frameGeometry().x(), toPixels(twips));
+    move(frameGeometry().x(), screenOrigin().y() + toPixels(twips));
 }
 
 void FormWindow::setWidth(float twips) {
     twips_[kWidth] = twips;
-    appliedMargins_ = frameMargins();
+    noteMargins();
     resize(toPixels(twips) - appliedMargins_.width(), height());
 }
 
 void FormWindow::setHeight(float twips) {
     twips_[kHeight] = twips;
-    appliedMargins_ = frameMargins();
+    noteMargins();
     resize(width(), toPixels(twips) - appliedMargins_.height());
 }
 
+// The outer size is applied with the frame the window has now; once that is the window manager's
+// frame, the start place and size are final.
+void FormWindow::noteMargins() {
+    appliedMargins_ = frameMargins();
+    if (!appliedMargins_.isNull()) startPlaced_ = true;
+}
+
 // A window manager tells the size of its frame only once the window is shown; the outer size
-// and place given before then are applied again with it.
+// and place given before then are applied again with it. From then on the window's place and
+// size are the user's: a maximise and restore or a new frame must not put it back.
 bool FormWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    if (frameMargins() != appliedMargins_ && !unloaded_) {
-        appliedMargins_ = frameMargins();
-        const auto given = twips_;
-        if (given[kWidth] && given[kHeight])
-            resize(toPixels(*given[kWidth]) - appliedMargins_.width(),
-                   toPixels(*given[kHeight]) - appliedMargins_.height());
-        if (given[kLeft] && given[kTop]) move(toPixels(*given[kLeft]), toPixels(*given[kTop]));
-    }
+    if (startPlaced_ || unloaded_ || frameMargins() == appliedMargins_) return handled;
+    noteMargins();
+    const auto given = twips_;
+    if (given[kWidth] && given[kHeight])
+        resize(toPixels(*given[kWidth]) - appliedMargins_.width(),
+               toPixels(*given[kHeight]) - appliedMargins_.height());
+    if (given[kLeft] && given[kTop])
+        move(screenOrigin() + QPoint(toPixels(*given[kLeft]), toPixels(*given[kTop])));
     return handled;
 }
 
@@ -145,7 +200,7 @@ int SetWindowPos(WId hWnd, WId insertAfter, int x, int y, int cx, int cy, unsign
     if (!window) return 0;
     if (insertAfter == HWND_TOPMOST) window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (!(flags & kNoSize)) window->resize(cx, cy);
-    if (!(flags & kNoMove)) window->move(x, y);
+    if (!(flags & kNoMove)) window->move(FormWindow::screenOrigin() + QPoint(x, y));
     if (flags & SWP_SHOWWINDOW) window->show();
     return 1;
 }

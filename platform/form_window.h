@@ -31,6 +31,9 @@ public:
     // The toolkit's Unload, from inside the unload handler: the window goes, no second event.
     void Unload();
 
+    // Where places on the screen are measured from: the primary screen's top left corner.
+    static QPoint screenOrigin();
+
 protected:
     virtual void queryUnload(std::int16_t& cancel, std::int16_t unloadMode) = 0;
     virtual void unload(std::int16_t& cancel) = 0;
@@ -40,13 +43,15 @@ protected:
 private:
     enum Edge { kLeft, kTop, kWidth, kHeight };
     QSize frameMargins() const;
+    void noteMargins();
     float read(Edge edge, int pixels) const;
     int outerPixels(Edge edge) const;
 
     // The last outer place and size given, read back while the window keeps their pixels.
     std::array<std::optional<float>, 4> twips_;
     bool unloaded_ = false;
-    QSize appliedMargins_;  // the window manager's frame when the outer size was last applied
+    QSize appliedMargins_;      // the window manager's frame when the outer size was last applied
+    bool startPlaced_ = false;  // applied with the window manager's first frame
 };
 
 // Keeps the window above all windows that are not kept on top, and shows it. The other

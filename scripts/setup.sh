@@ -1,24 +1,53 @@
 #!/usr/bin/env bash
-# Installs what deskclock needs to build, run and test, from Debian's packages.
-# This is the one list of the project's dependencies. Quick and offline when nothing is missing.
+# Installs what deskclock needs for one job, from Debian's packages. This is the one list of the
+# project's dependencies. Quick and offline when nothing is missing.
+# Usage: scripts/setup.sh [run|package|format|test|bench]   (run by default)
 set -euo pipefail
+job=${1:-run}
 
-packages=(
-  # build
+# Building and running the clock.
+run=(
   cmake g++ make pkg-config qt6-base-dev libfluidsynth-dev libasound2-dev
   # a General MIDI SoundFont (FluidSynth's default SoundFont link points at it)
   timgm6mb-soundfont
-  # fonts for the window, also under Xvfb; Liberation Sans Narrow draws the clock face
+  # fonts for the window; Liberation Sans Narrow draws the clock face
   fonts-dejavu-core fonts-liberation
-  # headless tests: a real X server and a real sound server
-  xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
-  pulseaudio pulseaudio-utils sox
-  clang-14 libclang-rt-14-dev  # libFuzzer and its sanitizers, for the fuzzing pass of make test
-  dpkg-dev file desktop-file-utils appstream x11-xserver-utils  # packages, desktop files, Xft.dpi
+)
+# Making the .deb and .tar.gz: dpkg-shlibdeps finds the libraries' packages.
+package=(dpkg-dev file)
+# Keeping the sources in the project's format (make format).
+format=(clang-format-14)
+# Every test, headless: a real X server with a window manager, a real sound server, the
+# sanitizers' and libFuzzer's compiler, the format check and the package tools.
+test=(
+  "${package[@]}"
+  xvfb xauth xdotool x11-utils openbox wmctrl imagemagick x11-xserver-utils
+  pulseaudio pulseaudio-utils
+  clang-14 libclang-rt-14-dev "${format[@]}"
+  desktop-file-utils appstream
+  # the font tests try each face the package allows (Nimbus Sans Narrow) and one it doesn't
+  fonts-urw-base35 fonts-dejavu-extra
+)
+# The programs the benchmarks compare with, and the tools that measure them.
+bench=(
+  "${test[@]}"
+  x11-apps timidity fluidsynth time valgrind linux-perf
 )
 
+case $job in
+  run) wanted=("${run[@]}") ;;
+  package) wanted=("${run[@]}" "${package[@]}") ;;
+  format) wanted=("${format[@]}") ;;
+  test) wanted=("${run[@]}" "${test[@]}") ;;
+  bench) wanted=("${run[@]}" "${bench[@]}") ;;
+  *)
+    echo "usage: $0 [run|package|format|test|bench]" >&2
+    exit 64
+    ;;
+esac
+
 missing=()
-for p in "${packages[@]}"; do
+for p in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ $status == "install ok installed" ]] || missing+=("$p")
 done

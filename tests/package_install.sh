@@ -38,7 +38,8 @@ ls -l "$deb" "$tgz"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for needed in 'timgm6mb-soundfont | fluid-soundfont-gm' libfluidsynth libqt6widgets6; do
+for needed in 'timgm6mb-soundfont | fluid-soundfont-gm' 'fonts-liberation | fonts-urw-base35' \
+    libfluidsynth libqt6widgets6; do
     grep -qF "$needed" <<<"$depends" || { echo "missing dependency: $needed"; exit 1; }
 done
 

@@ -13,8 +13,8 @@
 
 #include "sound/command_interpreter.h"
 #include "sound/fluid_sequencer.h"
-#include "support/figures.h"
 #include "support/fake_system.h"
+#include "support/figures.h"
 #include "support/form1_probe.h"
 #include "support/smf_writer.h"
 

@@ -6,8 +6,8 @@
 
 #include "sound/command_interpreter.h"
 #include "sound/fluid_sequencer.h"
-#include "support/figures.h"
 #include "support/fake_system.h"
+#include "support/figures.h"
 #include "support/form1_probe.h"
 #include "support/smf_writer.h"
 
@@ -119,9 +119,10 @@ private slots:
                 QCOMPARE(probe.label("Label3")->Caption(), QStringLiteral("1"));
         }
         const qint64 growth = residentKiB() - afterAnHour;
-        qInfo("13 h of ticks: the alarm went off at %lld ms; resident memory %+lld KiB after the "
-              "first hour",
-              qlonglong(endedAt), growth);
+        qInfo(
+            "13 h of ticks: the alarm went off at %lld ms; resident memory %+lld KiB after the "
+            "first hour",
+            qlonglong(endedAt), growth);
         // Whole seconds are shown, so it goes off at the first tick inside its last second.
         QVERIFY(endedAt > endMs - 1000);
         QVERIFY(tickBefore <= endMs - 1000);

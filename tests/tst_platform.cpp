@@ -113,6 +113,31 @@ private slots:
         QVERIFY2(date.startsWith(QStringLiteral("So. Dez. 13, 2026")), qPrintable(date));
     }
 
+    void timeSeparatorIsTheLocales_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("Finnish") << QLocale(QLocale::Finnish, QLocale::Finland) << "9.15.05 ip.";
+        QTest::newRow("Danish") << QLocale(QLocale::Danish, QLocale::Denmark) << "9.15.05 PM";
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "9:15:05 PM";
+        // "HH 'h' mm": a word between hours and minutes, not a separator
+        QTest::newRow("Canadian French")
+            << QLocale(QLocale::French, QLocale::Canada) << "9:15:05 p.m.";
+    }
+    void timeSeparatorIsTheLocales() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, time);
+        QCOMPARE(formatClockTime(QTime(21, 15, 5), locale), time);
+    }
+
+    // The program formats in the locale of its environment.
+    void timeSeparatorFollowsTheDefaultLocale() {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Finnish, QLocale::Finland));
+        const QString time = formatClockTime(QTime(0, 8, 0));
+        QLocale::setDefault(before);
+        QCOMPARE(time, QStringLiteral("12.08.00 ap."));
+    }
+
     void twipsAreFifteenPerPixelAt96Dpi() {
         QCOMPARE(twipsPerPixel(), 15.0F);
         QCOMPARE(toPixels(1380), 92);

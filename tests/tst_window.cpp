@@ -124,6 +124,50 @@ private slots:
         QCOMPARE(form.Left(), left);
     }
 
+    // On a screen of its own, wherever the primary screen stands among the others.
+    void windowIsCentredOnThePrimaryScreen() {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        FakeSystem system;
+        system.screenWidth = platform::toTwips(screen.width());
+        app::Form1 form(system);
+        form.Load();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect outer = form.frameGeometry();
+        QCOMPARE(outer.top(), screen.top() + platform::toPixels(2000));
+        QVERIFY2(std::abs(outer.center().x() - screen.center().x()) <= 1,
+                 qPrintable(QStringLiteral("window %1..%2 on screen %3..%4")
+                                .arg(outer.left())
+                                .arg(outer.right())
+                                .arg(screen.left())
+                                .arg(screen.right())));
+        QCOMPARE(form.Top(), 2000.0F);
+    }
+
+    // The start place is the program's; every later one is the user's.
+    void movedWindowKeepsItsPlace_data() {
+        QTest::addColumn<Qt::WindowState>("state");
+        QTest::newRow("maximised and restored") << Qt::WindowMaximized;
+        QTest::newRow("full screen and back") << Qt::WindowFullScreen;
+    }
+    void movedWindowKeepsItsPlace() {
+        QFETCH(Qt::WindowState, state);
+        FakeSystem system;
+        app::Form1 form(system);
+        form.Load();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QSize size = form.frameGeometry().size();
+        const QPoint moved = form.frameGeometry().topLeft() + QPoint(-100, 150);
+        form.move(moved);
+        QTRY_COMPARE(form.frameGeometry().topLeft(), moved);
+        form.QWidget::setWindowState(state);
+        QTRY_VERIFY(form.frameGeometry().size() != size);
+        form.QWidget::setWindowState(Qt::WindowNoState);
+        QTRY_COMPARE(form.frameGeometry().size(), size);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QCOMPARE(form.frameGeometry().topLeft(), moved);
+        QCOMPARE(form.frameGeometry().size(), size);
+    }
+
     void controlsKeepTheirPlacesWhenTheWindowIsResized() {
         FakeSystem system;
         app::Form1 form(system);

@@ -29,14 +29,7 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-mkdir -p "$dir/run" "$dir/state"
-chmod 700 "$dir/run"
-PULSE_RUNTIME_PATH="$dir/run" PULSE_STATE_PATH="$dir/state" \
-  pulseaudio -n --daemonize=no --system=no --use-pid-file=no \
-  --exit-idle-time=-1 --disallow-exit=yes --realtime=no --high-priority=no --log-target=stderr \
-  -L "module-null-sink sink_name=nullsink rate=44100 channels=2" \
-  -L "module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
-  -L "module-always-sink" >"$dir/pa.log" 2>&1 &
+"$(dirname "$0")/support/pulse-server.sh" "$dir" &
 pa_pid=$!
 export PULSE_SERVER="unix:$dir/native" DESKCLOCK_PULSE_PID=$pa_pid
 

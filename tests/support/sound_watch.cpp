@@ -27,7 +27,8 @@ int main(int argc, char* argv[]) {
     std::int64_t lastLoud = 0;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     while (true) {
-        const std::size_t got = std::fread(samples.data(), sizeof(std::int16_t), samples.size(), stdin);
+        const std::size_t got =
+            std::fread(samples.data(), sizeof(std::int16_t), samples.size(), stdin);
         if (got == 0) break;
         const std::int64_t now = wallMs();
         bool loud = false;
