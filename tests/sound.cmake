@@ -2,7 +2,7 @@
 # file, and real sound through a private PulseAudio server.
 deskclock_add_qtest(NAME tst_mci_interpreter SOURCES tst_mci_interpreter.cpp
     LIBS deskclock_sound LABELS unit)
-deskclock_add_qtest(NAME tst_mci_async SOURCES tst_mci_async.cpp LIBS deskclock_mci LABELS unit)
+deskclock_add_qtest(NAME tst_mci_async SOURCES tst_mci_async.cpp LIBS deskclock_mci LABELS unit fast)
 deskclock_add_qtest(NAME tst_mci_fluid SOURCES tst_mci_fluid.cpp mci_wav.h support/smf_writer.h
     LIBS deskclock_sound LABELS fluidsynth)
 
