@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -110,6 +111,8 @@ struct AsyncSequencer::Core {
     std::chrono::milliseconds retryDelay{};
     std::int64_t rendered = -1;
     Clock::time_point progressAt{};
+    // Files refused and told, with why: an alarm that keeps coming back to them says it once.
+    std::map<std::string, std::int32_t> told;
 };
 
 void AsyncSequencer::Core::run() {
@@ -218,9 +221,14 @@ bool AsyncSequencer::Core::attempt(std::unique_lock<std::mutex>& lock) {
     if (backend && !loaded) {
         phase = Phase::refused;
         refusal = result;
-        log("cannot play %s: %s", file.c_str(), reasonOf(result));
+        if (const auto [at, added] = told.try_emplace(file, result);
+            added || at->second != result) {
+            at->second = result;
+            log("cannot play %s: %s", file.c_str(), reasonOf(result));
+        }
         return true;
     }
+    if (backend && loaded) told.erase(file);
     length = loadedLength;
     if (connected) {
         if (missing) log("sound output is back");
