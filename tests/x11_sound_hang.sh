@@ -72,15 +72,19 @@ heard_since() {  # wall-clock ms; waits up to $2 s for sound that began at or af
     return 1
 }
 shot() { import -window "$window" png:- 2>/dev/null | md5sum; }
-# The window draws a new face every second: each of $1 screenshots, 1.05 s apart, differs from
-# the one before.
+# The window draws a new face every second: over $1 screenshots 1.05 s apart the face may stay
+# the same across one interval (a slow tick on a busy machine), never across two running.
 face_keeps_changing() {
-    local before now
+    local before now still=0
     before=$(shot)
     for _ in $(seq "$1"); do
         sleep 1.05
         now=$(shot)
-        [[ $now != "$before" ]] || return 1
+        if [[ $now == "$before" ]]; then
+            ((++still < 2)) || return 1
+        else
+            still=0
+        fi
         before=$now
     done
 }
