@@ -65,7 +65,10 @@ struct AsyncSequencer::Core {
 
     void run();
     bool step(std::unique_lock<std::mutex>& lock);
+    bool dropPiece(std::unique_lock<std::mutex>& lock);
     bool attempt(std::unique_lock<std::mutex>& lock);
+    bool startPlaying(std::unique_lock<std::mutex>& lock);
+    bool watchOutput(std::unique_lock<std::mutex>& lock, Clock::time_point now);
     std::int32_t onOutput(std::unique_lock<std::mutex>& lock, auto call);
     void disconnect(std::unique_lock<std::mutex>& lock);
     void waitForWork(std::unique_lock<std::mutex>& lock);
@@ -131,16 +134,7 @@ void AsyncSequencer::Core::run() {
 // One thing to do, done with the lock released around the backend; false when nothing is due.
 bool AsyncSequencer::Core::step(std::unique_lock<std::mutex>& lock) {
     const Clock::time_point now = timing.now();
-    if (current != generation) {
-        // Another piece, or none: drop what the backend holds.
-        if (connected) disconnect(lock);
-        current = generation;
-        loaded = connected = playing = false;
-        playApplied = 0;
-        retryDelay = timing.firstRetry;
-        nextAttempt = now;
-        return true;
-    }
+    if (current != generation) return dropPiece(lock);
     if (wantBackend && !backend) {
         wantBackend = false;
         lock.unlock();
@@ -151,24 +145,7 @@ bool AsyncSequencer::Core::step(std::unique_lock<std::mutex>& lock) {
     }
     if (!open || phase == Phase::refused) return false;
     if (!connected) return now >= nextAttempt && attempt(lock);
-    if (wantPlay && playApplied != playRequests) {
-        const std::uint64_t request = playRequests;
-        const bool started = onOutput(lock, [this] { return backend->play(); }) == mci::ok;
-        playApplied = request;
-        playing = started;
-        if (!started && current == generation) {
-            phase = Phase::refused;
-            refusal = mci::deviceNotReady;
-            log("cannot start %s", path.c_str());
-        } else if (started && current == generation && wantPlay && playRequests == request) {
-            clock = PlayClock(length);
-            clock.start(timing.now());
-            phase = Phase::sounding;
-            rendered = -1;
-            progressAt = timing.now();
-        }
-        return true;
-    }
+    if (wantPlay && playApplied != playRequests) return startPlaying(lock);
     if (!wantPlay && playing) {
         onOutput(lock, [this] {
             backend->stop();
@@ -178,28 +155,65 @@ bool AsyncSequencer::Core::step(std::unique_lock<std::mutex>& lock) {
         return true;
     }
     if (playing && phase == Phase::sounding && clock.positionMs(now) < length) {
-        lock.unlock();
-        const std::int64_t made = backend->renderedMs();
-        lock.lock();
-        if (current != generation) return true;  // closed meanwhile
-        if (made < 0) return false;              // no count of the sound made: nothing to tell
-        if (made != rendered) {
-            rendered = made;
-            progressAt = now;
-            return false;
-        }
-        if (now - progressAt < timing.stalledAfter) return false;
-        // The sound server died or hung under the piece: wait for output and start it again.
-        phase = Phase::waiting;
-        missing = true;
-        log("sound output lost; the alarm waits for it");
-        disconnect(lock);
-        playApplied = 0;
-        nextAttempt = timing.now() + timing.firstRetry;
-        retryDelay = std::min(timing.firstRetry * 2, timing.lastRetry);
-        return true;
+        return watchOutput(lock, now);
     }
     return false;
+}
+
+// Another piece is wanted, or none: the backend lets go of the one it holds.
+bool AsyncSequencer::Core::dropPiece(std::unique_lock<std::mutex>& lock) {
+    if (connected) disconnect(lock);
+    current = generation;
+    loaded = connected = playing = false;
+    playApplied = 0;
+    retryDelay = timing.firstRetry;
+    nextAttempt = timing.now();
+    return true;
+}
+
+// Plays the connected piece from its start; its position counts from now.
+bool AsyncSequencer::Core::startPlaying(std::unique_lock<std::mutex>& lock) {
+    const std::uint64_t request = playRequests;
+    const bool started = onOutput(lock, [this] { return backend->play(); }) == mci::ok;
+    playApplied = request;
+    playing = started;
+    if (current != generation) return true;
+    if (!started) {
+        phase = Phase::refused;
+        refusal = mci::deviceNotReady;
+        log("cannot start %s; the alarm goes on with the next file", path.c_str());
+    } else if (wantPlay && playRequests == request) {
+        clock = PlayClock(length);
+        clock.start(timing.now());
+        phase = Phase::sounding;
+        rendered = -1;
+        progressAt = timing.now();
+    }
+    return true;
+}
+
+// The output must keep making sound while the piece plays; if it stops (the sound server died
+// or hangs), the piece goes back to its start and waits for output.
+bool AsyncSequencer::Core::watchOutput(std::unique_lock<std::mutex>& lock, Clock::time_point now) {
+    lock.unlock();
+    const std::int64_t made = backend->renderedMs();
+    lock.lock();
+    if (current != generation) return true;  // closed meanwhile
+    if (made < 0) return false;              // no count of the sound made: nothing to tell
+    if (made != rendered) {
+        rendered = made;
+        progressAt = now;
+        return false;
+    }
+    if (now - progressAt < timing.stalledAfter) return false;
+    phase = Phase::waiting;
+    missing = true;
+    log("sound output lost; the alarm waits for it and plays the piece again from its start");
+    disconnect(lock);
+    playApplied = 0;
+    nextAttempt = timing.now() + timing.firstRetry;
+    retryDelay = std::min(timing.firstRetry * 2, timing.lastRetry);
+    return true;
 }
 
 // Loads the file if it is not yet, then tries for an output.
@@ -239,7 +253,8 @@ bool AsyncSequencer::Core::attempt(std::unique_lock<std::mutex>& lock) {
     }
     phase = Phase::waiting;
     if (!missing) {
-        log("no sound output (%s); the alarm waits for it and tries again, at most every %lld s",
+        log("no sound output (%s); the alarm waits on its piece and tries again, at most every "
+            "%lld s",
             backend ? "no sound server or audio driver answers" : "the sound module is missing",
             static_cast<long long>(timing.lastRetry.count() / 1000));
     }
