@@ -3,8 +3,11 @@
 // server, in the ways a desktop's sound goes wrong: a cold start, ordinary plays, an 8 MiB file,
 // the server frozen (SIGSTOP) under a piece and before a play, and no server at all. The
 // window's monitor is played by status queries every 100 ms. Prints a line per scenario and the
-// worst of all runs.
+// worst of all runs, with how many strings waited (gave up the processor: a lock) and how many
+// were preempted (a busy machine).
 // Usage: bench_mci_hold PROGRAM_FOLDER [RUNS]   (under tests/with-pulse.sh)
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -27,7 +30,17 @@ using Clock = std::chrono::steady_clock;
 struct Scenario {
     const char* name;
     std::vector<double> heldMs;
+    // Strings during which the thread gave up the processor by itself (it waited: a lock, I/O)
+    // or was taken off it for another (a busy machine).
+    int waited = 0;
+    int preempted = 0;
 };
+
+rusage threadUsage() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage;
+}
 
 class Bench {
 public:
@@ -35,10 +48,14 @@ public:
 
     std::int32_t send(const std::string& command) {
         std::string reply(128, ' ');
+        const rusage before = threadUsage();
         const auto start = Clock::now();
         const std::int32_t result = sound_.sendString(command, reply);
         scenario_.heldMs.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const rusage after = threadUsage();
+        if (after.ru_nvcsw != before.ru_nvcsw) ++scenario_.waited;
+        if (after.ru_nivcsw != before.ru_nivcsw) ++scenario_.preempted;
         lastReply_ = std::atoll(reply.c_str());
         return result;
     }
@@ -180,13 +197,16 @@ int main(int argc, char* argv[]) {
     }
     double worst = 0;
     std::size_t strings = 0;
-    std::printf("| scenario | strings | median (ms) | 99th percentile (ms) | worst (ms) |\n");
-    std::printf("|---|---|---|---|---|\n");
+    std::printf(
+        "| scenario | strings | median (ms) | 99th percentile (ms) | worst (ms) | waited | "
+        "preempted |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
     for (const Scenario& s : scenarios) {
         const double max =
             s.heldMs.empty() ? 0 : *std::max_element(s.heldMs.begin(), s.heldMs.end());
-        std::printf("| %s | %zu | %.3f | %.3f | %.2f |\n", s.name, s.heldMs.size(),
-                    percentile(s.heldMs, 0.5), percentile(s.heldMs, 0.99), max);
+        std::printf("| %s | %zu | %.3f | %.3f | %.2f | %d | %d |\n", s.name, s.heldMs.size(),
+                    percentile(s.heldMs, 0.5), percentile(s.heldMs, 0.99), max, s.waited,
+                    s.preempted);
         if (&s != &scenarios.back()) {
             worst = std::max(worst, max);
             strings += s.heldMs.size();
