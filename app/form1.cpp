@@ -4,7 +4,7 @@ app::Form1* Form1 = nullptr;
 
 namespace app {
 
-Form1::Form1(platform::System& system) : platform::SystemCalls(system) {
+Form1::Form1(platform::System& system) : platform::SystemCalls(system, *this) {
     createControls();
     createConnections();
     ::Form1 = this;
@@ -15,7 +15,7 @@ Form1::~Form1() {
 }
 
 void Form1::createConnections() {
-    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    connect(Timer1, &platform::IntervalTimer::Timer, this, &Form1::Timer1_Timer);
     connect(List1, &platform::ListBox::Click, this, &Form1::List1_Click);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);

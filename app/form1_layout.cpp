@@ -2,8 +2,8 @@
 
 namespace app {
 
-// The window's design: every control in its container, with its place and size in twips,
-// caption, tab order and design settings. Form_Load sets the run-time look.
+// The window's controls, each in its container with its place and size in twips, its caption,
+// its place in the tab order and its fixed settings. Form_Load sets the run-time look.
 void Form1::createControls() {
     using namespace platform;
     setObjectName(QStringLiteral("Form1"));
@@ -59,12 +59,14 @@ void Form1::createControls() {
     // Frame1 overlaps Frame3 by a little; the countdown's frame is drawn on top.
     Frame1->raise();
 
-    // Keyboard focus in the design's tab order; frames and labels take none.
+    // Keyboard focus moves in this order; frames and labels take none.
     for (QWidget* passive : std::initializer_list<QWidget*>{Frame1, Frame2, Frame3})
         passive->setFocusPolicy(Qt::NoFocus);
     QWidget* const order[] = {Command1, Command2, HScroll1, List1,    Command3,
                               Command4, Picture1, Picture2, Picture3, Picture4};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    // The window opens with the focus on the first of that order, not on the first control made.
+    Command1->setFocus();
 
     // What a screen reader says: captions without their padding, and for the numbers, the slider
     // and the drawing surfaces, what they show.

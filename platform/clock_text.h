@@ -8,7 +8,7 @@
 namespace platform {
 
 // "h:mm:ss AMPM": 9:15:05 PM; the hour after midnight and after noon shows as 12. The time
-// separator and the designators are the locale's (9.15.05 ip. in Finnish), English where it has
+// separator and the AM and PM texts are the locale's (9.15.05 ip. in Finnish), English where it has
 // none.
 QString formatClockTime(const QTime& time, const QLocale& locale = QLocale());
 // "ddd. mmm. d, yyyy": Tue. Mar. 5, 2002, with the locale's abbreviated names.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QGroupBox>
-#include <QPushButton>
 
+#include "platform/command_button.h"
 #include "platform/control.h"
 #include "platform/hscroll_bar.h"
 #include "platform/interval_timer.h"
@@ -14,6 +14,5 @@ namespace platform {
 
 // A frame with a caption on its border; without one it draws the border alone.
 using Frame = Control<QGroupBox>;
-using CommandButton = Control<QPushButton>;
 
 }  // namespace platform

@@ -3,9 +3,9 @@
 #include <time.h>
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QScreen>
 
+#include "platform/owned_message_box.h"
 #include "platform/twips.h"
 
 namespace platform {
@@ -42,9 +42,10 @@ float DesktopSystem::screenWidthTwips() {
     return screen ? toTwips(screen->geometry().width()) : 0.0F;
 }
 
-void DesktopSystem::messageBox(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok);
-    box.exec();
+// Owned by the window, the box is transient for it: the window manager stacks it above the
+// window, which is kept above others. Without an owner it went below.
+void DesktopSystem::messageBox(QWidget& owner, const QString& text) {
+    showOwnedMessageBox(owner, QApplication::applicationName(), text);
 }
 
 void DesktopSystem::end() {

@@ -21,7 +21,7 @@ public:
     QDateTime localNow() override;
     QString programFolder() override;
     float screenWidthTwips() override;
-    void messageBox(const QString& text) override;
+    void messageBox(QWidget& owner, const QString& text) override;
     void end() override;
 
 private:

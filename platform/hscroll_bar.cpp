@@ -1,6 +1,8 @@
 #include "platform/hscroll_bar.h"
 
 #include <QKeyEvent>
+#include <QWheelEvent>
+#include <cstdlib>
 
 #include "platform/focus_frame.h"
 
@@ -49,6 +51,21 @@ void HScrollBar::keyPressEvent(QKeyEvent* event) {
 void HScrollBar::paintEvent(QPaintEvent* event) {
     QScrollBar::paintEvent(event);
     if (hasFocus()) drawFocusFrame(*this);
+}
+
+// A wheel turned while passing over the slider must not move it: that would stop a running
+// countdown. Down and right add, as on Qt's scroll bars.
+void HScrollBar::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    constexpr int kNotch = 120;
+    const QPoint turned = event->angleDelta();
+    wheelEighths_ += std::abs(turned.x()) > std::abs(turned.y()) ? turned.x() : turned.y();
+    for (; wheelEighths_ <= -kNotch; wheelEighths_ += kNotch) triggerAction(SliderSingleStepAdd);
+    for (; wheelEighths_ >= kNotch; wheelEighths_ -= kNotch) triggerAction(SliderSingleStepSub);
+    event->accept();
 }
 
 }  // namespace platform

@@ -7,8 +7,10 @@
 
 namespace platform {
 
-// A list with one selected entry. Click comes when the user picks an entry, also the one already
-// picked, and inside every write of ListIndex; AddItem raises nothing.
+// A list with one selected entry. Click comes when the user picks an entry (by the mouse, also
+// the one already picked, or by the keys) and inside every write of ListIndex; AddItem and the
+// keyboard focus coming in raise nothing. Names wider than the list are elided at its edge, never
+// scrolled to; each entry's tooltip is its whole name.
 class ListBox : public Control<QListWidget> {
     Q_OBJECT
 
@@ -26,6 +28,12 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     bool writing_ = false;

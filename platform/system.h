@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+class QWidget;
+
 namespace platform {
 
 // What the window needs of the machine beyond its widgets. The desktop provides the real one;
@@ -24,8 +26,8 @@ public:
     // The folder of the program's executable, without a separator at its end.
     virtual QString programFolder() = 0;
     virtual float screenWidthTwips() = 0;
-    // Modal; the text and an OK button.
-    virtual void messageBox(const QString& text) = 0;
+    // Modal; the text and an OK button, above the owner window and centred on it.
+    virtual void messageBox(QWidget& owner, const QString& text) = 0;
     // Ends the program at once: no further event is handled.
     virtual void end() = 0;
 };

@@ -11,7 +11,8 @@ namespace platform {
 // carried out by a System: the desktop's, or a test's.
 class SystemCalls {
 protected:
-    explicit SystemCalls(System& system) : system_(system) {}
+    // Message boxes are the owner's: above it and centred on it.
+    SystemCalls(System& system, QWidget& owner) : system_(system), owner_(owner) {}
 
     // One MIDI command string. The command and the reply cross as UTF-8; `reply` is the reply
     // buffer of `length` characters and comes back whole: the reply, its NUL and what the
@@ -20,12 +21,15 @@ protected:
                                 std::int32_t callback);
     // The millisecond clock.
     std::int64_t timeGetTime() { return system_.milliseconds(); }
-    // A modal box with the text and an OK button.
-    void MsgBox(const QString& prompt) { system_.messageBox(prompt); }
+    // A modal box with the text and an OK button. The ticks go on while it waits, so the clock,
+    // the countdown and a playing alarm don't stop; each refusal has made all of its changes
+    // before it shows its box.
+    void MsgBox(const QString& prompt) { system_.messageBox(owner_, prompt); }
     // Ends the program at once.
     void End() { system_.end(); }
 
     System& system_;
+    QWidget& owner_;
 };
 
 }  // namespace platform

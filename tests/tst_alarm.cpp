@@ -207,6 +207,7 @@ private slots:
         for (int i = 0; i < clicks; ++i) w.click(qPrintable(button));
         QCOMPARE(w.system.sent, sent);
         QCOMPARE(w.system.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        for (QWidget* owner : w.system.boxOwners) QCOMPARE(owner, &w.form);  // above the window
         const bool nowPlaying = sent.endsWith(QStringLiteral("play midi"));
         QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(nowPlaying ? -1 : 0));
         if (cleared)

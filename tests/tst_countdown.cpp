@@ -201,6 +201,7 @@ private slots:
         w.system.clockMs = 5'000;
         w.click("Command1");
         QCOMPARE(w.system.messages, QStringList{message});
+        QCOMPARE(w.system.boxOwners, QList<QWidget*>{&w.form});  // above the window
         QCOMPARE(w.probe.TimerRunning(), std::int16_t(runningAfter));
         QCOMPARE(w.probe.EndSecond(), 999);
         QCOMPARE(w.probe.SecondsLeft(), minutes * 60.0F);

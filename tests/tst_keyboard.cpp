@@ -55,7 +55,7 @@ private slots:
         }
     }
 
-    void tabAndBacktabWalkTheDesignOrder() {
+    void tabAndBacktabWalkTheTabOrder() {
         Window window;
         QVERIFY(window.focus("Command1"));
         QStringList forward{focused()};
@@ -72,17 +72,29 @@ private slots:
         QCOMPARE(backward, tabOrder + QStringList{"Command1"});
     }
 
-    void spacePressesTheButton_data() {
-        QTest::addColumn<QString>("button");
-        for (const char* name : {"Command1", "Command2", "Command3", "Command4"})
-            QTest::newRow(name) << QString::fromLatin1(name);
+    void firstFocusIsStartTimer() {
+        Window window;
+        QVERIFY(QTest::qWaitForWindowActive(&window.form));
+        QCOMPARE(focused(), QStringLiteral("Command1"));
     }
-    void spacePressesTheButton() {
+
+    void keysPressTheButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        for (const char* name : {"Command1", "Command2", "Command3", "Command4"}) {
+            const std::pair<const char*, Qt::Key> keys[] = {
+                {"space", Qt::Key_Space}, {"return", Qt::Key_Return}, {"enter", Qt::Key_Enter}};
+            for (const auto& [keyName, key] : keys)
+                QTest::addRow("%s %s", name, keyName) << QString::fromLatin1(name) << int(key);
+        }
+    }
+    void keysPressTheButton() {
         QFETCH(QString, button);
+        QFETCH(int, key);
         Window window;
         QVERIFY(window.focus(qPrintable(button)));
         QSignalSpy clicked(QApplication::focusWidget(), SIGNAL(clicked()));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QCOMPARE(clicked.count(), 1);
     }
 
@@ -134,21 +146,85 @@ private slots:
         QCOMPARE(captions, shown);
     }
 
-    void listTakesArrows() {
+    // From the first focus to the list by Tab: the list takes the focus without choosing an
+    // alarm, so Start Timer still asks for one; a key then chooses it.
+    void tabIntoTheListChoosesNothing() {
+        Window window(alarms.path());
+        auto* list = window.probe.control<platform::ListBox>("List1");
+        QSignalSpy clicks(list, &platform::ListBox::Click);
+        QVERIFY(QTest::qWaitForWindowActive(&window.form));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // Stop Timer
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // the slider
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("List1"));
+        QCOMPARE(list->ListIndex(), -1);
+        QVERIFY(list->selectedItems().isEmpty());
+        QCOMPARE(clicks.count(), 0);
+        QVERIFY(window.probe.AlarmFile().isEmpty());
+        window.probe.Command1_Click();
+        QCOMPARE(window.system.messages, QStringList{"Select a MIDI alarm of yoiur choice"});
+        QCOMPARE(window.probe.TimerRunning(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->ListIndex(), 0);
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(window.probe.AlarmFile(), window.probe.AlarmPaths()[0]);
+    }
+
+    // With nothing chosen yet, each key chooses the entry it points at and raises Click once.
+    void listKeysChooseAnEntry_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("index");
+        QTest::newRow("down") << QList<int>{Qt::Key_Down} << 0;
+        QTest::newRow("down down up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 0;
+        QTest::newRow("down down") << QList<int>{Qt::Key_Down, Qt::Key_Down} << 1;
+        QTest::newRow("up") << QList<int>{Qt::Key_Up} << 0;
+        QTest::newRow("home") << QList<int>{Qt::Key_Home} << 0;
+        QTest::newRow("end") << QList<int>{Qt::Key_End} << 2;
+        QTest::newRow("end home") << QList<int>{Qt::Key_End, Qt::Key_Home} << 0;
+    }
+    void listKeysChooseAnEntry() {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, index);
         Window window(alarms.path());
         auto* list = window.probe.control<platform::ListBox>("List1");
         QCOMPARE(list->ListCount(), 3);
         QVERIFY(window.focus("List1"));
-        QTest::keyClick(list, Qt::Key_Down);  // onto the first entry
-        const int first = list->ListIndex();
-        QVERIFY(first >= 0);
-        QCOMPARE(window.probe.AlarmFile(), window.probe.AlarmPaths()[first]);
-        QTest::keyClick(list, Qt::Key_Down);
-        QCOMPARE(list->ListIndex(), first + 1);
-        QCOMPARE(window.probe.AlarmFile(), window.probe.AlarmPaths()[first + 1]);
-        QTest::keyClick(list, Qt::Key_Up);
-        QCOMPARE(list->ListIndex(), first);
-        QCOMPARE(window.probe.AlarmFile(), window.probe.AlarmPaths()[first]);
+        QCOMPARE(list->ListIndex(), -1);
+        QSignalSpy clicks(list, &platform::ListBox::Click);
+        for (int key : keys) QTest::keyClick(list, Qt::Key(key));
+        QCOMPARE(list->ListIndex(), index);
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(index)});
+        QCOMPARE(clicks.count(), keys.size());
+        QCOMPARE(window.probe.AlarmFile(), window.probe.AlarmPaths()[index]);
+    }
+
+    // A wheel notch over the slider moves it one minute, and only while it has the focus: a
+    // stray wheel leaves a running countdown alone.
+    void wheelMovesOnlyTheFocusedSlider_data() {
+        QTest::addColumn<bool>("focusOnSlider");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<short>("running");
+        QTest::newRow("focused") << true << 11 << short(0);
+        QTest::newRow("not focused") << false << 10 << short(-1);
+    }
+    void wheelMovesOnlyTheFocusedSlider() {
+        QFETCH(bool, focusOnSlider);
+        QFETCH(int, minutes);
+        QFETCH(short, running);
+        Window window(alarms.path());
+        auto* slider = window.probe.control<platform::HScrollBar>("HScroll1");
+        slider->setValue(10);
+        window.probe.control<platform::ListBox>("List1")->setListIndex(0);
+        window.probe.Command1_Click();
+        QCOMPARE(window.probe.TimerRunning(), -1);
+        QVERIFY(window.focus(focusOnSlider ? "HScroll1" : "Command1"));
+        const QPointF centre = QRectF(slider->rect()).center();
+        QWheelEvent notch(centre, slider->mapToGlobal(centre), {}, QPoint(0, -120), Qt::NoButton,
+                          {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider, &notch);
+        QCOMPARE(slider->Value(), minutes);
+        QCOMPARE(window.probe.TimerRunning(), running);
     }
 
     void focusIsVisible_data() {

@@ -1,5 +1,7 @@
 // The toolkit layer: text and number conversions, clock texts, and the controls' events.
 #include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "platform/basic_text.h"
@@ -242,6 +244,70 @@ private slots:
         QCOMPARE(changes.count(), 0);
         QTest::mouseRelease(&bar, Qt::LeftButton, {}, thumb.center() + QPoint(30, 0));
         QCOMPARE(changes.count(), 1);
+    }
+
+    // Each notch (120 eighths of a degree) is one small step, down and right adding; smooth
+    // wheels add up their parts. Without the keyboard focus the bar takes no wheel at all.
+    void scrollBarWheel_data() {
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<QList<QPoint>>("deltas");
+        QTest::addColumn<int>("value");
+        const QPoint down(0, -120), up(0, 120), right(-120, 0), halfDown(0, -60);
+        QTest::newRow("a notch down") << true << QList<QPoint>{down} << 101;
+        QTest::newRow("a notch up") << true << QList<QPoint>{up} << 99;
+        QTest::newRow("a notch right") << true << QList<QPoint>{right} << 101;
+        QTest::newRow("three notches") << true << QList<QPoint>{down, down, down} << 103;
+        QTest::newRow("two halves") << true << QList<QPoint>{halfDown, halfDown} << 101;
+        QTest::newRow("a half") << true << QList<QPoint>{halfDown} << 100;
+        QTest::newRow("not focused") << false << QList<QPoint>{down, up, down} << 100;
+    }
+    void scrollBarWheel() {
+        QFETCH(bool, focused);
+        QFETCH(QList<QPoint>, deltas);
+        QFETCH(int, value);
+        QWidget window;
+        HScrollBar bar(&window);
+        bar.Move(0, 0, 1380, 250);
+        bar.setMax(720);
+        bar.setLargeChange(10);
+        bar.setValue(100);
+        QPushButton other(&window);
+        other.move(0, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        (focused ? static_cast<QWidget&>(bar) : other).setFocus();
+        QSignalSpy changes(&bar, &HScrollBar::Change);
+        const QPointF centre = QRectF(bar.rect()).center();
+        for (const QPoint& delta : deltas) {
+            QWheelEvent wheel(centre, bar.mapToGlobal(centre), {}, delta, Qt::NoButton, {},
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&bar, &wheel);
+        }
+        QCOMPARE(bar.Value(), value);
+        QCOMPARE(changes.count(), std::abs(value - 100));
+    }
+
+    // A name longer than the list is cut at its edge, never scrolled to; its tooltip is whole.
+    void listShowsLongNamesWithoutScrolling() {
+        QWidget window;
+        ListBox list(&window);
+        list.Move(0, 0, 1380, 1230);
+        const QString longName = QStringLiteral("A very long alarm name that does not fit");
+        list.AddItem(QStringLiteral("Short"));
+        list.AddItem(longName);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(list.fontMetrics().horizontalAdvance(longName) > list.viewport()->width());
+        QCOMPARE(list.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        list.setFocus();
+        list.setListIndex(1);
+        QTest::keyClick(&list, Qt::Key_End);
+        QCoreApplication::processEvents();
+        QCOMPARE(list.horizontalScrollBar()->value(), 0);
+        QCOMPARE(list.horizontalScrollBar()->maximum(), 0);
+        QVERIFY(list.visualItemRect(list.item(1)).right() < list.viewport()->width());
+        QCOMPARE(list.item(0)->toolTip(), QStringLiteral("Short"));
+        QCOMPARE(list.item(1)->toolTip(), longName);
     }
 
     void filledBoxCoversItsCornersOnly() {

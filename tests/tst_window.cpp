@@ -1,5 +1,7 @@
 // The window: start-up, the tick's guard, shutdown, layout and look, and the clock face.
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "support/fake_system.h"
@@ -21,6 +23,13 @@ std::pair<int, int> inkColumns(const QImage& image) {
                 break;
             }
     return {first, last};
+}
+
+// Turns the event loop, as a waiting message box does, until a tick has drawn the next second.
+bool faceMovesOn(FakeSystem& system, Form1Probe& probe) {
+    const QImage before = probe.picture("Picture3")->image();
+    system.now = system.now.addSecs(1);
+    return QTest::qWaitFor([&] { return probe.picture("Picture3")->image() != before; }, 20000);
 }
 
 }  // namespace
@@ -186,7 +195,7 @@ private slots:
         QCOMPARE(probe.picture("Picture2")->Height(), 300.0F);
     }
 
-    void designCaptionsAndPlaces_data() {
+    void controlCaptionsAndPlaces_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QRectF>("twips");
@@ -219,7 +228,7 @@ private slots:
         QTest::newRow("Picture4") << "Picture4"
                                   << "" << QRectF(120, 2040, 6975, 855);
     }
-    void designCaptionsAndPlaces() {
+    void controlCaptionsAndPlaces() {
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(QRectF, twips);
@@ -256,7 +265,7 @@ private slots:
         QCOMPARE(slider->Value(), 0);
     }
 
-    void tabOrderFollowsTheDesign() {
+    void tabOrderRunsThroughTheControls() {
         FakeSystem system;
         app::Form1 form(system);
         form.Load();
@@ -307,6 +316,75 @@ private slots:
         system.now = system.now.addSecs(-1);
         probe.Timer1_Timer();
         QCOMPARE(probe.picture("Picture3")->image(), first);
+    }
+
+    // A refusal's box waits while an alarm plays: the face goes on and the finished piece is
+    // followed by the next one.
+    void ticksGoOnWhileARefusalWaits() {
+        QTemporaryDir folder;
+        for (const char* name : {"a.mid", "b.mid"}) {
+            QFile file(folder.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        FakeSystem system;
+        system.folder = folder.path();
+        app::Form1 form(system);
+        Form1Probe probe(form);
+        form.Load();
+        probe.Timer1()->setInterval(50);
+        probe.control<platform::ListBox>("List1")->setListIndex(0);
+        probe.Command3_Click();
+        const QString next = QStringLiteral("open sequencer!") + probe.AlarmPaths()[1] +
+                             QStringLiteral(" alias midi");
+        bool faceMoved = false;
+        bool nextPlayed = false;
+        system.whileBoxWaits = [&](const QString&) {
+            faceMoved = faceMovesOn(system, probe);
+            system.replies[QStringLiteral("status midi length")] = "100";
+            system.replies[QStringLiteral("status midi position")] = "100";
+            nextPlayed = QTest::qWaitFor([&] { return system.sent.contains(next); }, 20000);
+        };
+        QTest::mouseClick(probe.control<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(system.messages, QStringList{"Set timer to desired interval."});
+        QCOMPARE(system.boxOwners, QList<QWidget*>{&form});
+        QVERIFY(faceMoved);
+        QVERIFY(nextPlayed);
+        QCOMPARE(probe.control<platform::ListBox>("List1")->ListIndex(), 1);
+        QCOMPARE(probe.AlarmPlaying(), -1);
+    }
+
+    // A box shown from inside a tick (an expiry with nothing to play) doesn't hold the ticks
+    // either, and a second expiry inside it opens its own box and returns.
+    void ticksGoOnInsideABoxOfATick() {
+        FakeSystem system;
+        system.clockMs = 100'000;
+        app::Form1 form(system);
+        Form1Probe probe(form);
+        form.Load();
+        probe.Timer1()->setInterval(50);
+        auto expireAtTheNextTick = [&] {
+            probe.TimerRunning() = -1;
+            probe.SecondsSet() = 60;
+            probe.EndSecond() = 0;
+        };
+        QList<bool> facesMoved;
+        system.whileBoxWaits = [&](const QString&) {
+            facesMoved << faceMovesOn(system, probe);
+            if (system.messages.size() == 1) {
+                expireAtTheNextTick();
+                QVERIFY(QTest::qWaitFor([&] { return system.messages.size() == 2; }, 20000));
+                facesMoved << faceMovesOn(system, probe);
+            }
+        };
+        expireAtTheNextTick();
+        QVERIFY(QTest::qWaitFor([&] { return !system.messages.isEmpty(); }, 20000));
+        const QString none = QStringLiteral("There are no MIDI files in the Application folder");
+        QCOMPARE(system.messages, QStringList({none, none}));
+        QCOMPARE(facesMoved, QList<bool>({true, true, true}));
+        QCOMPARE(probe.TimerRunning(), 0);
+        QCOMPARE(probe.AlarmPlaying(), 0);
+        QCOMPARE(system.ends, 0);
+        QVERIFY(faceMovesOn(system, probe));
     }
 };
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # High-density screens: at 200 % (QT_SCALE_FACTOR, or an X screen whose Xft.dpi is 192) the window
-# is twice the size in device pixels, in its designed proportions, and drawn at full resolution
+# is twice the size in device pixels, in the same proportions as at 100 %, and drawn at full resolution
 # rather than enlarged. Usage: x11_hidpi.sh DESKCLOCK [SCREENSHOT.png]
 set -euo pipefail
 program=$1

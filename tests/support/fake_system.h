@@ -3,12 +3,14 @@
 #include <QDateTime>
 #include <QStringList>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "platform/system.h"
 
 // The machine as a test sets it up: MIDI command strings are recorded and answered from a table,
-// the clocks stand where the test puts them, and message boxes and the program's end are counted.
+// the clocks stand where the test puts them, and message boxes (with their owners) and the
+// program's end are counted.
 class FakeSystem : public platform::System {
 public:
     QStringList sent;                       // every command string, in order
@@ -20,6 +22,10 @@ public:
     QString folder = QStringLiteral("/nonexistent-deskclock-folder");
     float screenWidth = 15360;
     QStringList messages;
+    QList<QWidget*> boxOwners;  // the owner of each message box
+    // Runs while a box waits, as the user would take to read it; the box's own event loop is the
+    // test's to turn (QTest::qWait), so ticks can come meanwhile.
+    std::function<void(const QString&)> whileBoxWaits;
     int ends = 0;
 
     std::int32_t sendMciString(std::string_view command, std::span<char> reply) override {
@@ -50,6 +56,10 @@ public:
         return folder;
     }
     float screenWidthTwips() override { return screenWidth; }
-    void messageBox(const QString& text) override { messages << text; }
+    void messageBox(QWidget& owner, const QString& text) override {
+        messages << text;
+        boxOwners << &owner;
+        if (whileBoxWaits) whileBoxWaits(text);
+    }
     void end() override { ++ends; }
 };
