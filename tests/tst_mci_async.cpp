@@ -129,8 +129,8 @@ private slots:
         Device d(script);
         QCOMPARE(d.send("open sequencer!/a.mid alias midi"), 0);
         QCOMPARE(d.send("play midi"), 0);
-        QTRY_COMPARE(d.status("position"), qint64(0));
-        QTRY_VERIFY(d.count("play") == 1);
+        QTRY_VERIFY(d.sequencer.sounding());
+        QCOMPARE(d.count("play"), qsizetype(1));
         QCOMPARE(d.status("length"), qint64(10000));
         QCOMPARE(d.status("position"), qint64(0));
         d.advance(1500);
@@ -139,9 +139,11 @@ private slots:
         d.advance(1000);
         QCOMPARE(d.status("position"), qint64(1500));
         QCOMPARE(d.send("play midi"), 0);  // from the start again
-        QTRY_COMPARE(d.count("play"), qsizetype(2));
+        QCOMPARE(d.status("position"), qint64(0));
+        QTRY_VERIFY(d.sequencer.sounding());
+        QCOMPARE(d.count("play"), qsizetype(2));
         d.advance(200);
-        QTRY_COMPARE(d.status("position"), qint64(200));
+        QCOMPARE(d.status("position"), qint64(200));
         QCOMPARE(d.send("close midi"), 0);
         QCOMPARE(d.status("length"), qint64(-1));
         QTRY_COMPARE(d.count("disconnect"), qsizetype(1));
@@ -180,16 +182,16 @@ private slots:
         Device d(script);
         QCOMPARE(d.send("open sequencer!/a.mid alias midi"), 0);
         QCOMPARE(d.send("play midi"), 0);
-        QTRY_COMPARE(d.connects(), 1);
-        QTRY_VERIFY(d.sequencer.outputMissing());
+        QTRY_COMPARE(d.sequencer.connectAttempts(), 1);
+        QVERIFY(d.sequencer.outputMissing());
         const qint64 pauses[] = {1000, 2000, 4000, 8000, 16000, 30000, 30000};
         for (qint64 pause : pauses) {
-            const int before = d.connects();
+            const int before = d.sequencer.connectAttempts();
             d.advance(pause - 1);
             QTest::qWait(30);
             QCOMPARE(d.connects(), before);  // not early
             d.advance(1);
-            QTRY_COMPARE(d.connects(), before + 1);
+            QTRY_COMPARE(d.sequencer.connectAttempts(), before + 1);
             QCOMPARE(d.status("length"), qint64(10000));
             QCOMPARE(d.status("position"), qint64(0));
         }
@@ -201,10 +203,11 @@ private slots:
             script->connectResult = sound::mci::ok;
         }
         d.advance(30000);
-        QTRY_COMPARE(d.count("play"), qsizetype(1));
+        QTRY_VERIFY(d.sequencer.sounding());
+        QCOMPARE(d.count("play"), qsizetype(1));
         QVERIFY(!d.sequencer.outputMissing());
         d.advance(700);
-        QTRY_COMPARE(d.status("position"), qint64(700));
+        QCOMPARE(d.status("position"), qint64(700));
         QCOMPARE(d.count("load /a.mid"), qsizetype(1));  // the file is read once
     }
 
@@ -258,7 +261,7 @@ private slots:
         Device d(script);
         QCOMPARE(d.send("open sequencer!/a.mid alias midi"), 0);
         QCOMPARE(d.send("play midi"), 0);
-        QTRY_COMPARE(d.count("play"), qsizetype(1));
+        QTRY_VERIFY(d.sequencer.sounding());
         for (int i = 0; i < 4; ++i) {  // sound is made
             d.advance(500);
             QTest::qWait(300);
@@ -280,10 +283,11 @@ private slots:
             script->renders = true;
         }
         d.advance(1000);
-        QTRY_COMPARE(d.count("play"), qsizetype(2));
+        QTRY_VERIFY(d.sequencer.sounding());
+        QCOMPARE(d.count("play"), qsizetype(2));
         QVERIFY(!d.sequencer.outputMissing());
         d.advance(300);
-        QTRY_COMPARE(d.status("position"), qint64(300));
+        QCOMPARE(d.status("position"), qint64(300));
     }
 };
 

@@ -67,6 +67,7 @@ struct AsyncSequencer::Core {
     bool step(std::unique_lock<std::mutex>& lock);
     bool dropPiece(std::unique_lock<std::mutex>& lock);
     bool attempt(std::unique_lock<std::mutex>& lock);
+    void settle(std::int32_t result, const std::string& file);
     bool startPlaying(std::unique_lock<std::mutex>& lock);
     bool watchOutput(std::unique_lock<std::mutex>& lock, Clock::time_point now);
     std::int32_t onOutput(std::unique_lock<std::mutex>& lock, auto call);
@@ -209,17 +210,16 @@ bool AsyncSequencer::Core::watchOutput(std::unique_lock<std::mutex>& lock, Clock
     phase = Phase::waiting;
     missing = true;
     log("sound output lost; the alarm waits for it and plays the piece again from its start");
-    disconnect(lock);
-    playApplied = 0;
-    nextAttempt = timing.now() + timing.firstRetry;
+    nextAttempt = now + timing.firstRetry;
     retryDelay = std::min(timing.firstRetry * 2, timing.lastRetry);
+    playApplied = 0;
+    disconnect(lock);
     return true;
 }
 
 // Loads the file if it is not yet, then tries for an output.
 bool AsyncSequencer::Core::attempt(std::unique_lock<std::mutex>& lock) {
     const std::string file = path;
-    ++attempts;
     lock.unlock();
     if (!backend) backend = factory();
     std::int32_t result = mci::deviceNotReady;
@@ -231,7 +231,14 @@ bool AsyncSequencer::Core::attempt(std::unique_lock<std::mutex>& lock) {
     lock.lock();
     if (backend && loaded) result = onOutput(lock, [this] { return backend->connect(); });
     connected = result == mci::ok;
-    if (current != generation) return true;  // the next step drops it
+    settle(result, file);
+    ++attempts;  // counted once its outcome is in place, for tests that wait for it
+    return true;
+}
+
+// What an attempt found: the piece refused, an output, or none.
+void AsyncSequencer::Core::settle(std::int32_t result, const std::string& file) {
+    if (current != generation) return;  // the next step drops it
     if (backend && !loaded) {
         phase = Phase::refused;
         refusal = result;
@@ -240,16 +247,16 @@ bool AsyncSequencer::Core::attempt(std::unique_lock<std::mutex>& lock) {
             at->second = result;
             log("cannot play %s: %s", file.c_str(), reasonOf(result));
         }
-        return true;
+        return;
     }
-    if (backend && loaded) told.erase(file);
+    told.erase(file);
     length = loadedLength;
     if (connected) {
         if (missing) log("sound output is back");
         missing = false;
         retryDelay = timing.firstRetry;
         if (phase == Phase::loading || phase == Phase::waiting) phase = Phase::ready;
-        return true;
+        return;
     }
     phase = Phase::waiting;
     if (!missing) {
@@ -261,7 +268,6 @@ bool AsyncSequencer::Core::attempt(std::unique_lock<std::mutex>& lock) {
     missing = true;
     nextAttempt = timing.now() + retryDelay;
     retryDelay = std::min(retryDelay * 2, timing.lastRetry);
-    return true;
 }
 
 // A call that reaches the sound server, made with the lock released; one that runs too long
@@ -420,6 +426,11 @@ std::int64_t AsyncSequencer::positionMs() const {
 bool AsyncSequencer::refused() const {
     std::lock_guard lock(core_->mutex);
     return core_->open && core_->phase == Phase::refused;
+}
+
+bool AsyncSequencer::sounding() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->open && core_->phase == Phase::sounding;
 }
 
 std::int32_t AsyncSequencer::refusal() const {

@@ -57,11 +57,13 @@ public:
     std::int64_t positionMs() const override;
     bool refused() const override;
 
+    // True while the open piece plays through an output: its position moves.
+    bool sounding() const;
     // Why the open piece was refused (mci::fileNotFound, mci::invalidFile), 0 when it was not.
     std::int32_t refusal() const;
     // True while a piece is open but no output can be had: it waits for one.
     bool outputMissing() const;
-    // Attempts to connect so far, for tests.
+    // Attempts to load and connect that have come to an end, for tests.
     int connectAttempts() const;
     // Makes the sound thread look at the clock again (tests with a clock of their own).
     void wake();
