@@ -54,8 +54,8 @@ test:
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) \
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDESKCLOCK_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) >/dev/null
-	@echo "Under AddressSanitizer, LeakSanitizer and UBSan (the e2e countdown runs in the first pass only):"
-	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '^e2e_countdown$$'
+	@echo "Under AddressSanitizer, LeakSanitizer and UBSan (the end-to-end tests run in the first pass only):"
+	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '^e2e_'
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) \
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDESKCLOCK_FUZZ=ON \
 	    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null

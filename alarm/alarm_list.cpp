@@ -26,14 +26,15 @@ void Form1::scanAlarms(QString& ShortPathBuffer) {
         List1->AddItem(name.left(name.size() - 4));
         QString& path = AlarmPaths[static_cast<std::size_t>(AlarmCount)];
         path = pattern.left(pattern.size() - 5) + name;
-        const std::int32_t result = platform::GetShortPathNameA(path, ShortPathBuffer, 67);
-        path = storedPath(result, 67, ShortPathBuffer, path);
+        const std::int32_t result =
+            platform::GetShortPathNameA(path, ShortPathBuffer, ShortPathBufferLength);
+        path = storedPath(result, ShortPathBufferLength, ShortPathBuffer, path);
         ++AlarmCount;
     }
 }
 
 void Form1::List1_Click() {
-    if (List1->ListIndex() == -1) return;
+    if (List1->ListIndex() == platform::ListBox::noEntry) return;
     AlarmFile = AlarmPaths[static_cast<std::size_t>(List1->ListIndex())];
 }
 

@@ -9,10 +9,10 @@ namespace app {
 // The second half of every tick: how far the piece has played, and at its end the next alarm
 // file of the list that still exists, so the alarm goes on until it is stopped.
 void Form1::playbackMonitor() {
-    QString ReplyBuffer = platform::blanks(128);
-    if (AlarmPlaying != -1) return;
-    const std::int32_t refused =
-        mciSendStringA(QStringLiteral("status midi length"), ReplyBuffer, 128, 0);
+    QString ReplyBuffer = platform::blanks(ReplyBufferLength);
+    if (AlarmPlaying != flagTrue) return;
+    const std::int32_t refused = mciSendStringA(QStringLiteral("status midi length"), ReplyBuffer,
+                                                ReplyBufferLength, NoCallbackWindow);
     const double lengthReply = platform::leadingNumber(ReplyBuffer);
     if (!(lengthReply > 0)) {
         // Nothing is open: the piece could not be played (a damaged file, no sound server).
@@ -21,13 +21,15 @@ void Form1::playbackMonitor() {
         return;
     }
     const auto length = static_cast<float>(lengthReply);
-    mciSendStringA(QStringLiteral("status midi position"), ReplyBuffer, 128, 0);
+    mciSendStringA(QStringLiteral("status midi position"), ReplyBuffer, ReplyBufferLength,
+                   NoCallbackWindow);
     const double position = platform::leadingNumber(ReplyBuffer);
     const auto fraction = static_cast<float>(position / length);
     Picture2->Cls();
     const float width = Picture2->Width();
     const float height = Picture2->Height();
-    Picture2->Line(38, 0, 0, static_cast<float>(width * static_cast<double>(fraction)), height,
+    Picture2->Line(platform::lineFilledBox, 0, 0,
+                   static_cast<float>(width * static_cast<double>(fraction)), height,
                    QColor(0, 0, 125));
     if (fraction != 1.0F) return;
     playNextAlarm();
@@ -36,12 +38,13 @@ void Form1::playbackMonitor() {
 // The next file of the list that still exists, after the selected one and wrapping around.
 void Form1::playNextAlarm() {
     Picture2->Cls();
-    QString ShortPathBuffer = platform::fixedLength(QString(), 67);
+    QString ShortPathBuffer = platform::fixedLength(QString(), ShortPathBufferLength);
     std::int32_t i = List1->ListIndex();
     for (std::int32_t tries = 0; tries < AlarmCount; ++tries) {
         i = i == AlarmCount - 1 ? 0 : i + 1;
         AlarmFile = AlarmPaths[static_cast<std::size_t>(i)];
-        if (platform::GetShortPathNameA(AlarmFile, ShortPathBuffer, 67) > 0) break;
+        if (platform::GetShortPathNameA(AlarmFile, ShortPathBuffer, ShortPathBufferLength) > 0)
+            break;
     }
     List1->setListIndex(static_cast<std::int16_t>(i));
     Command3_Click();

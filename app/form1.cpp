@@ -7,6 +7,7 @@ namespace app {
 Form1::Form1(platform::System& system) : platform::SystemCalls(system, *this) {
     createControls();
     createConnections();
+    showIntervalTip();
     ::Form1 = this;
 }
 
@@ -15,7 +16,7 @@ Form1::~Form1() {
 }
 
 void Form1::createConnections() {
-    connect(Timer1, &platform::IntervalTimer::Timer, this, &Form1::Timer1_Timer);
+    connect(Timer1, &platform::IntervalTimer::timeout, this, &Form1::Timer1_Timer);
     connect(List1, &platform::ListBox::Click, this, &Form1::List1_Click);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
@@ -23,6 +24,8 @@ void Form1::createConnections() {
     connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
     connect(HScroll1, &platform::HScrollBar::Change, this, &Form1::HScroll1_Change);
     connect(HScroll1, &platform::HScrollBar::Scroll, this, &Form1::HScroll1_Scroll);
+    connect(HScroll1, &platform::HScrollBar::Change, this, &Form1::showIntervalTip);
+    connect(HScroll1, &platform::HScrollBar::Scroll, this, &Form1::showIntervalTip);
 }
 
 void Form1::Timer1form1_Timer() {

@@ -10,6 +10,10 @@
 
 namespace app {
 
+// The window's flags are 16-bit numbers: -1 for true, 0 for false.
+constexpr std::int16_t flagTrue = -1;
+constexpr std::int16_t flagFalse = 0;
+
 // The clock's one window: the time and date, the countdown and the alarm. All of the program's
 // state is in its fields; its procedures run one at a time on the window's thread, each from an
 // event of a control or from another procedure.
@@ -53,7 +57,13 @@ private:
     platform::CommandButton* Command4;
     platform::PictureBox* Picture2;
 
-    // State. Flags hold -1 for true and 0 for false.
+    // The buffers the procedures make for the system calls, in characters, and the callback
+    // window given with a command string: none.
+    static constexpr std::int32_t ReplyBufferLength = 128;
+    static constexpr std::int32_t ShortPathBufferLength = 67;
+    static constexpr std::int32_t NoCallbackWindow = 0;
+
+    // State. Flags hold flagTrue or flagFalse.
     std::int16_t TimerRunning = 0;    // a countdown is running
     float SecondsLeft = 0;            // seconds left on the countdown
     float SecondsSet = 0;             // the countdown's interval in seconds
@@ -85,6 +95,12 @@ private:
     void countdownTick();
     void playbackMonitor();
     void playNextAlarm();
+    // Telling the user wherever they are that time is up, at the expiry; taken back when the
+    // alarm stops, kept (naming the piece) while one piece follows another.
+    void announceTimeUp();
+    void withdrawTimeUp();
+    // The slider's tooltip: the interval it holds.
+    void showIntervalTip();
     // The last phase of Form_Load.
     void scanAlarms(QString& ShortPathBuffer);
     // The look of the window and its controls, set at start-up.
@@ -94,6 +110,7 @@ private:
     // Layout and wiring.
     void createControls();
     void createConnections();
+    bool timeUpAnnounced_ = false;  // the desktop was told, and the alarm has not stopped since
 };
 
 }  // namespace app

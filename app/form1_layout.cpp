@@ -83,6 +83,8 @@ void Form1::createControls() {
     HScroll1->setAccessibleDescription(QStringLiteral("Arrow keys: one minute; Page keys: ten"));
     Picture1->setAccessibleDescription(QStringLiteral("Fills in dark red as the countdown runs"));
     Picture2->setAccessibleDescription(QStringLiteral("Fills as the alarm plays"));
+    Picture1->setToolTip(QStringLiteral("Red: how much of the countdown has gone"));
+    Picture2->setToolTip(QStringLiteral("Blue: how far the alarm has played"));
 }
 
 }  // namespace app

@@ -6,7 +6,7 @@
 namespace app {
 
 void Form1::Form_Load() {
-    QString ShortPathBuffer = platform::fixedLength(QString(), 67);
+    QString ShortPathBuffer = platform::fixedLength(QString(), ShortPathBufferLength);
     if (Trap == 1) {
         End();
         return;
@@ -51,10 +51,12 @@ void Form1::Form_QueryUnload(std::int16_t& /*Cancel*/, std::int16_t /*UnloadMode
 
 void Form1::Form_Unload(std::int16_t& /*Cancel*/) {
     Trap = 1;
-    QString ReplyBuffer = platform::blanks(128);
-    if (AlarmPlaying == -1) {
-        mciSendStringA(QStringLiteral("stop midi"), ReplyBuffer, 128, 0);
-        mciSendStringA(QStringLiteral("close midi"), ReplyBuffer, 128, 0);
+    QString ReplyBuffer = platform::blanks(ReplyBufferLength);
+    if (AlarmPlaying == flagTrue) {
+        mciSendStringA(QStringLiteral("stop midi"), ReplyBuffer, ReplyBufferLength,
+                       NoCallbackWindow);
+        mciSendStringA(QStringLiteral("close midi"), ReplyBuffer, ReplyBufferLength,
+                       NoCallbackWindow);
     }
     Timer1->setEnabled(false);
     ::Form1->Unload();

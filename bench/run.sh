@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Measures deskclock beside the programs a user would pick instead, alternating them run by run
 # so that the machine's drift falls on all alike, and prints Markdown tables of medians.
-# Usage: bench/run.sh BUILD   (RUNS=5 IDLE_SECONDS=60 ONSETS=10 by default)
+# Usage: bench/run.sh BUILD   (RUNS=5 IDLE_SECONDS=60 ONSETS=10 by default; PARTS=playback, or
+# any of desktop,flips,playback,onset,holds,ticks separated by commas, measures only those)
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 runs=${RUNS:-5}
 idle_seconds=${IDLE_SECONDS:-60}
 onsets=${ONSETS:-10}
+parts=${PARTS:-desktop,flips,playback,onset,holds,ticks}
+want() { [[ ,$parts, == *,$1,* ]]; }
 soundfont=/usr/share/sounds/sf2/TimGM6mb.sf2
 
 # The peers and the measuring tools come from Debian's packages, through `make bench`.
@@ -111,6 +114,7 @@ desktop_run() {
 $(awk -v ms="$cpu" -v s="$idle_seconds" 'BEGIN {printf "%.2f", ms / 1000 * 3600 / s}') $helpers" >>"$out"
 }
 
+if want desktop; then
 echo "Desktop runs: $runs × ${names[*]}, idle CPU over $idle_seconds s" >&2
 for run in $(seq "$runs"); do
     for name in "${names[@]}"; do desktop_run "$name" "$work/desktop"; done
@@ -135,8 +139,46 @@ echo "deskclock / xclock: start-up $(ratio "$(col deskclock 2 | median)" "$(col 
 idle CPU $(ratio "$(col deskclock 5 | median)" "$(col xclock 5 | median)"); \
 RSS $(col deskclock 3 | median) MB against a 43 MB goal"
 
-# Playback of the same 30 s piece with the same SoundFont through a private PulseAudio null sink.
+fi
+# How long after the true second the clock face changes: the window's pixels read every 2 ms for
+# a minute, each change timed against the wall clock (an upper bound, late by up to one read), and
+# the same less the time the clock and the X server waited for a CPU (a busy machine's share).
+if want flips; then
+flip_delays() {
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    local xvfb=$!
+    pids+=("$xvfb")
+    local display
+    read -r -t 10 -u "$fd" display
+    exec {fd}>&-
+    (cd "$work" && DISPLAY=":$display" exec "$build/deskclock") >/dev/null 2>&1 &
+    local pid=$!
+    pids+=("$pid")
+    local window=''
+    for _ in $(seq 1000); do
+        window=$(DISPLAY=":$display" xdotool search --onlyvisible --name '^Date - Time - Timer' 2>/dev/null | head -n 1) || true
+        [[ -n $window ]] && break
+        sleep 0.02
+    done
+    DISPLAY=":$display" "$build/tests/face_watch" "$window" 60 2 "$pid" "$xvfb" 2>/dev/null
+    kill "$pid" "$xvfb" 2>/dev/null
+    wait "$pid" "$xvfb" 2>/dev/null || true
+}
+echo "Clock face changes: 60" >&2
+flip_delays >"$work/flips"
+seen=$(awk '{print $3}' "$work/flips")
+own=$(awk '{d = $3 - $5; print (d < 0) ? 0 : d}' "$work/flips")
+echo
+echo "Clock face change after the true second (60 changes, polled every 2 ms): median \
+$(median <<<"$seen") ms, maximum $(sort -g <<<"$seen" | tail -n 1) ms; less the wait for a CPU: \
+median $(median <<<"$own") ms, maximum $(sort -g <<<"$own" | tail -n 1) ms"
+
+fi
+# The piece that playback and the alarm onsets play.
 "$build/bench/bench_play" --write "$work/piece.mid"
+if want playback; then
+# Playback of the same 30 s piece with the same SoundFont through a private PulseAudio null sink.
 cat >"$work/timidity.cfg" <<CFG
 soundfont $soundfont
 CFG
@@ -165,6 +207,8 @@ for name in deskclock timidity fluidsynth-1024 fluidsynth; do
     printf '| %s | %s (%s) | %s |\n' "$name" "$(median <<<"$cpu")" "$(spread <<<"$cpu")" "$(median <<<"$mem")"
 done
 
+fi
+if want onset; then
 # Alarm onset: from the tick that expires the countdown to the first sound at the sink.
 mkdir "$work/alarm"
 cp "$work/piece.mid" "$work/alarm/Piece.mid"
@@ -189,12 +233,15 @@ echo
 echo "Alarm onset, expiring tick to first sound at the sink ($onsets runs): median $(median <<<"$onset_ms") ms, \
 spread $(spread <<<"$onset_ms") ms; in order: $(echo $onset_ms)"
 
+fi
+if want holds; then
 # How long a command string holds the window's thread while the sound server is frozen, missing or
 # fed a large file: the program's own device, loaded from its sound module.
 echo "Command-string holds: $runs runs" >&2
 echo
 bash "$here/../tests/with-pulse.sh" "$build/bench/bench_mci_hold" "$build" "$runs" 2>/dev/null
-
+fi
+if want ticks; then
 # Instructions per tick of the window's one-second tick (deterministic): the difference between
 # two run lengths, so that start-up's first tick (fonts loaded) is left out.
 count_ticks() {
@@ -206,3 +253,4 @@ short=$(count_ticks 50)
 long=$(count_ticks 150)
 echo
 echo "Instructions per tick, Timer1_Timer and the repaint it causes (callgrind, offscreen): $(((long - short) / 100))"
+fi

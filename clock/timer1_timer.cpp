@@ -10,8 +10,10 @@ void Form1::Timer1_Timer() {
         End();
         return;
     }
-    drawCentred(*Picture3, platform::formatClockTime(system_.localNow().time()), 150);
-    drawCentred(*Picture4, platform::formatClockDate(system_.localNow().date()), 30);
+    // One reading for both, so that at midnight the time and the date belong together.
+    const QDateTime now = system_.localNow();
+    drawCentred(*Picture3, platform::formatClockTime(now.time()), 150);
+    drawCentred(*Picture4, platform::formatClockDate(now.date()), 30);
     ::Form1->Timer1form1_Timer();
 }
 

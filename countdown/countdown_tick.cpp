@@ -8,17 +8,18 @@ namespace app {
 // The first half of every tick: the seconds left, from the clock rather than counted, so the
 // countdown neither drifts nor loses time while the computer sleeps.
 void Form1::countdownTick() {
-    if (TimerRunning != -1) return;
+    if (TimerRunning != flagTrue) return;
     const std::int64_t t = timeGetTime();
     SecondsLeft =
         static_cast<float>(platform::wholePart(EndSecond - static_cast<double>(t) / 1000.0));
     if (SecondsLeft <= 0 || SecondsSet <= 0) {
         // Expiry: the window comes back, the countdown resets and the alarm plays.
         setWindowState(0);
-        TimerRunning = 0;
+        TimerRunning = flagFalse;
         Picture1->Cls();
         HScroll1->setValue(0);
         Command3_Click();
+        announceTimeUp();
         return;
     }
     const auto hours = static_cast<float>(platform::wholePart(SecondsLeft / 3600.0));
@@ -31,8 +32,8 @@ void Form1::countdownTick() {
     const float width = Picture1->Width();
     const float height = Picture1->Height();
     const QColor darkRed(128, 0, 0);
-    Picture1->Line(38, 0, 0, static_cast<float>(width * static_cast<double>(elapsed)), height,
-                   darkRed);
+    Picture1->Line(platform::lineFilledBox, 0, 0,
+                   static_cast<float>(width * static_cast<double>(elapsed)), height, darkRed);
 }
 
 }  // namespace app

@@ -13,12 +13,12 @@ void Form1::HScroll1_Change() {
     Label3->setCaption(platform::decimalText(0));
     SecondsLeft = static_cast<float>(v * 60.0);
     SecondsSet = SecondsLeft;
-    if (TimerRunning == -1) {
-        TimerRunning = 0;
+    if (TimerRunning == flagTrue) {
+        TimerRunning = flagFalse;
         Picture1->Cls();
     }
     if (SecondsLeft == 0) {
-        TimerRunning = 0;
+        TimerRunning = flagFalse;
         Picture1->Cls();
     }
 }
@@ -30,7 +30,7 @@ void Form1::HScroll1_Scroll() {
 // Start Timer.
 void Form1::Command1_Click() {
     if (SecondsLeft == 0) {
-        TimerRunning = 0;
+        TimerRunning = flagFalse;
         MsgBox(QStringLiteral("Set timer to desired interval."));
         return;
     }
@@ -42,7 +42,10 @@ void Form1::Command1_Click() {
         MsgBox(QStringLiteral("Select a MIDI alarm of yoiur choice"));
         return;
     }
-    TimerRunning = -1;
+    TimerRunning = flagTrue;
+    // A new countdown counts on the seconds the clock face shows, also after the wall clock
+    // was set: its labels then change with the face.
+    system_.alignMilliseconds();
     const std::int64_t t = timeGetTime();
     EndSecond = platform::roundToInt32(static_cast<double>(t) / 1000.0 + SecondsLeft);
     Command4_Click();
@@ -50,7 +53,7 @@ void Form1::Command1_Click() {
 
 // Stop Timer: everything back to zero; a playing alarm goes on.
 void Form1::Command2_Click() {
-    TimerRunning = 0;
+    TimerRunning = flagFalse;
     Picture1->Cls();
     for (platform::Label* label : {Label1, Label2, Label3}) label->setCaption(QStringLiteral("0"));
     HScroll1->setValue(0);

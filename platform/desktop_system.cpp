@@ -1,7 +1,5 @@
 #include "platform/desktop_system.h"
 
-#include <time.h>
-
 #include <QApplication>
 #include <QScreen>
 
@@ -22,11 +20,13 @@ bool DesktopSystem::soundOutputMissing() {
 }
 
 // The boot-time clock keeps counting while the computer sleeps, so a countdown that spans a
-// suspend ends on time.
+// suspend ends on time; its seconds are lined up with the wall clock's, on which the ticks fall.
 std::int64_t DesktopSystem::milliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+    return clock_.milliseconds();
+}
+
+void DesktopSystem::alignMilliseconds() {
+    clock_.align();
 }
 
 QDateTime DesktopSystem::localNow() {
@@ -46,6 +46,16 @@ float DesktopSystem::screenWidthTwips() {
 // window, which is kept above others. Without an owner it went below.
 void DesktopSystem::messageBox(QWidget& owner, const QString& text) {
     showOwnedMessageBox(owner, QApplication::applicationName(), text);
+}
+
+void DesktopSystem::announceTimeUp(QWidget& window, const QString& alarmName,
+                                   std::function<void()> stopAlarm) {
+    timeUp_.announce(
+        window, alarmName, [this] { return soundOutputMissing(); }, std::move(stopAlarm));
+}
+
+void DesktopSystem::withdrawTimeUp() {
+    timeUp_.withdraw();
 }
 
 void DesktopSystem::end() {

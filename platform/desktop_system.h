@@ -2,8 +2,10 @@
 
 #include <functional>
 
+#include "platform/second_aligned_clock.h"
 #include "platform/sound_module.h"
 #include "platform/system.h"
+#include "platform/time_up_announcer.h"
 
 namespace platform {
 
@@ -18,15 +20,21 @@ public:
     std::int32_t sendMciString(std::string_view command, std::span<char> reply) override;
     bool soundOutputMissing() override;
     std::int64_t milliseconds() override;
+    void alignMilliseconds() override;
     QDateTime localNow() override;
     QString programFolder() override;
     float screenWidthTwips() override;
     void messageBox(QWidget& owner, const QString& text) override;
     void end() override;
+    void announceTimeUp(QWidget& window, const QString& alarmName,
+                        std::function<void()> stopAlarm) override;
+    void withdrawTimeUp() override;
 
 private:
     SoundModule sound_;
+    SecondAlignedClock clock_{bootTime, wallTime};
     std::function<void()> endProgram_;
+    TimeUpAnnouncer timeUp_;
 };
 
 }  // namespace platform

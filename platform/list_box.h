@@ -17,6 +17,9 @@ class ListBox : public Control<QListWidget> {
 public:
     explicit ListBox(QWidget* parent);
 
+    // ListIndex when no entry is selected.
+    static constexpr std::int16_t noEntry = -1;
+
     void AddItem(const QString& item);
     std::int16_t ListIndex() const { return static_cast<std::int16_t>(currentRow()); }
     void setListIndex(std::int16_t index);

@@ -78,9 +78,9 @@ void PictureBox::Line(int flags, float x1, float y1, float x2, float y2, const Q
     {
         QPainter painter(&image_);
         const QRectF box(from, to);
-        if ((flags & 2) && (flags & 4)) {
+        if ((flags & lineBox) && (flags & lineFilled)) {
             painter.fillRect(box.normalized(), color);
-        } else if (flags & 2) {
+        } else if (flags & lineBox) {
             painter.setPen(color);
             painter.drawRect(box.normalized());
         } else {

@@ -10,6 +10,12 @@
 
 namespace platform {
 
+// Flags of PictureBox::Line.
+constexpr int lineBox = 2;
+constexpr int lineFilled = 4;
+// The progress bars' flags: a filled box, with 32 set as well.
+constexpr int lineFilledBox = 38;
+
 // A drawing surface with a pen position, text output and boxes, all in twips. What is drawn is
 // kept in an image and repainted from it, until Cls.
 class PictureBox : public Control<QFrame> {
@@ -36,7 +42,8 @@ public:
     float TextWidth(const QString& text) const;
     // The text in the fore colour, the top left of its first character cell at the pen.
     void Print(const QString& text);
-    // Flags: 2 a box between the corners, 4 filled with the colour; otherwise a straight line.
+    // Flags: lineBox a box between the corners, with lineFilled filled with the colour; otherwise
+    // a straight line.
     void Line(int flags, float x1, float y1, float x2, float y2, const QColor& color);
 
     // What the surface shows inside its border, for tests and screenshots.

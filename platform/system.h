@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -18,10 +19,12 @@ public:
 
     // One MIDI command string (UTF-8); the reply is written into `reply` in place.
     virtual std::int32_t sendMciString(std::string_view command, std::span<char> reply) = 0;
-    // True while an alarm piece is open but no sound output can be had: it waits for one.
-    virtual bool soundOutputMissing() { return false; }
-    // Milliseconds of a clock that only moves forward and counts through suspend.
+    // Milliseconds of a clock that only moves forward and counts through suspend, its whole
+    // seconds beginning with the wall clock's.
     virtual std::int64_t milliseconds() = 0;
+    // Lines the millisecond clock's seconds up with the wall clock's again after the wall clock
+    // was stepped; moves it forward by less than a second, or not at all.
+    virtual void alignMilliseconds() = 0;
     virtual QDateTime localNow() = 0;
     // The folder of the program's executable, without a separator at its end.
     virtual QString programFolder() = 0;
@@ -30,6 +33,16 @@ public:
     virtual void messageBox(QWidget& owner, const QString& text) = 0;
     // Ends the program at once: no further event is handled.
     virtual void end() = 0;
+
+    // True while an alarm piece is open but no sound output can be had: it waits for one.
+    virtual bool soundOutputMissing() { return false; }
+
+    // The countdown has run out and the alarm `alarmName` plays: tells the user wherever they are,
+    // with a way to stop it that runs `stopAlarm`. Nothing waits for the desktop.
+    virtual void announceTimeUp(QWidget& /*window*/, const QString& /*alarmName*/,
+                                std::function<void()> /*stopAlarm*/) {}
+    // The alarm has stopped: the announcement is taken back.
+    virtual void withdrawTimeUp() {}
 };
 
 }  // namespace platform

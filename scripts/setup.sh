@@ -8,6 +8,7 @@ job=${1:-run}
 # Building and running the clock.
 run=(
   cmake g++ make pkg-config qt6-base-dev libfluidsynth-dev libasound2-dev
+  libx11-dev  # the tests' reader of the clock face's pixels, configured with the rest
   # a General MIDI SoundFont (FluidSynth's default SoundFont link points at it)
   timgm6mb-soundfont
   # fonts for the window; Liberation Sans Narrow draws the clock face
@@ -23,6 +24,8 @@ test=(
   "${package[@]}"
   xvfb xauth xdotool x11-utils openbox wmctrl imagemagick x11-xserver-utils
   pulseaudio pulseaudio-utils
+  dbus-daemon dbus-bin dunst  # a private session bus, and a real notification daemon on it
+  timidity  # the reference player that broken MIDI files are compared against
   clang-14 libclang-rt-14-dev "${format[@]}"
   desktop-file-utils appstream
   # the font tests try each face the package allows (Nimbus Sans Narrow) and one it doesn't
@@ -31,7 +34,7 @@ test=(
 # The programs the benchmarks compare with, and the tools that measure them.
 bench=(
   "${test[@]}"
-  x11-apps timidity fluidsynth time valgrind linux-perf
+  x11-apps fluidsynth time valgrind linux-perf
 )
 
 case $job in

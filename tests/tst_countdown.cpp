@@ -1,9 +1,13 @@
 // The countdown: the interval slider, Start and Stop Timer, the tick's time left and red bar,
 // and the expiry that brings the window back and plays the alarm.
 #include <QApplication>
+#include <QRandomGenerator>
 #include <QtTest>
+#include <chrono>
 #include <cmath>
 
+#include "platform/interval_timer.h"
+#include "platform/second_aligned_clock.h"
 #include "platform/twips.h"
 #include "support/fake_system.h"
 #include "support/form1_probe.h"
@@ -56,6 +60,24 @@ struct Window {
         system.clockMs = 0;
         click("Command1");
         QCOMPARE(probe.TimerRunning(), std::int16_t(-1));
+    }
+};
+
+// Seconds left as the three labels show them.
+int shownSeconds(const QStringList& labels) {
+    return labels[0].toInt() * 3600 + labels[1].toInt() * 60 + labels[2].toInt();
+}
+
+// The machine's two clocks, both in nanoseconds: the wall clock, and the boot clock a fixed
+// distance behind it, as on one boot of a real machine.
+struct Clocks {
+    std::chrono::nanoseconds wall;
+    std::chrono::nanoseconds bootBehind;
+    std::chrono::nanoseconds boot() const { return wall - bootBehind; }
+    // Set by hand or by NTP: the boot clock goes on unmoved.
+    void stepWall(std::chrono::nanoseconds by) {
+        wall += by;
+        bootBehind += by;
     }
 };
 
@@ -403,6 +425,88 @@ private slots:
         QCOMPARE(w.probe.SecondsSet(), 0.0F);
         QVERIFY(w.system.sent.isEmpty());
         QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(-1));
+    }
+
+    // Ticks fall where the timer aims them, just after each whole second of the wall clock, and up
+    // to 10 ms later still (a busy machine's jitter). Whatever the boot clock's
+    // phase against the wall clock on this boot, and wherever in a second Start Timer is pressed,
+    // a twelve-hour countdown shows each second once, down to 1, and ends on the tick its
+    // arithmetic gives. Read from the bare boot clock instead, the labels skip and repeat seconds
+    // on a boot whose phase falls among the ticks.
+    void countdownStepsWithTheFace_data() {
+        QTest::addColumn<qint64>("bootPhaseNs");
+        QTest::addColumn<int>("pressedAtMs");
+        QTest::addColumn<qint64>("wallStepNs");  // the wall clock set between start-up and Start
+        QTest::addColumn<bool>("lined");
+        const qint64 ms = 1'000'000;
+        for (const qint64 phase :
+             {qint64(0), 1 * ms, 5 * ms, 9 * ms + 999'999, 500 * ms, 999 * ms + 999'999})
+            for (const int pressed : {0, 499, 501})
+                QTest::addRow("boot phase %lld ns, pressed at %d ms", phase, pressed)
+                    << phase << pressed << qint64(0) << true;
+        QTest::newRow("wall clock set forward by 1.003 s") << 0LL << 250 << 1'003 * ms << true;
+        QTest::newRow("wall clock set back by 2 ms") << 0LL << 250 << -2 * ms << true;
+        QTest::newRow("wall clock set forward by 0.4 ms") << 0LL << 250 << 400'000LL << true;
+        QTest::newRow("wall clock set back by 0.4 ms") << 0LL << 250 << -400'000LL << true;
+        QTest::newRow("bare boot clock, phase 3 ms") << 3 * ms << 250 << 0LL << false;
+        QTest::newRow("bare boot clock, phase 10 ms") << 10 * ms << 250 << 0LL << false;
+    }
+    void countdownStepsWithTheFace() {
+        using namespace std::chrono;
+        QFETCH(qint64, bootPhaseNs);
+        QFETCH(int, pressedAtMs);
+        QFETCH(qint64, wallStepNs);
+        QFETCH(bool, lined);
+        const nanoseconds second = 1s;
+        Clocks clocks{seconds(1'797'000'000) + 300ms,
+                      seconds(1'796'990'000) + nanoseconds(bootPhaseNs)};
+        platform::SecondAlignedClock aligned([&clocks] { return clocks.boot(); },
+                                             [&clocks] { return clocks.wall; });
+        Window w;
+        w.chooseAlarm();
+        w.slider()->setValue(720);
+        if (lined) w.system.alignedClock = &aligned;
+        const auto setWall = [&](nanoseconds wall) {
+            clocks.wall = wall;
+            w.system.clockMs = duration_cast<milliseconds>(clocks.boot()).count();
+        };
+        clocks.stepWall(nanoseconds(wallStepNs));
+        const nanoseconds pressedSecond = clocks.wall - clocks.wall % second + 5 * second;
+        setWall(pressedSecond + milliseconds(pressedAtMs));
+        w.click("Command1");
+        const std::int64_t t0 = w.probe.timeGetTime();
+        QCOMPARE(w.probe.EndSecond(), std::int32_t(std::nearbyint(t0 / 1000.0 + 43'200)));
+
+        const nanoseconds aim =
+            platform::planTick(
+                system_clock::time_point(duration_cast<system_clock::duration>(pressedSecond)),
+                1000ms)
+                .wait -
+            second;
+        QRandomGenerator jitter(static_cast<quint32>(bootPhaseNs + pressedAtMs));
+        int last = -1, irregular = 0, ticks = 0;
+        for (; w.probe.TimerRunning() == -1 && ticks < 43'300; ++ticks) {
+            const auto late = nanoseconds(jitter.bounded(10'000'001));
+            setWall(pressedSecond + (ticks + 1) * second + aim + late);
+            const std::int64_t t = w.probe.timeGetTime();
+            const bool expires = w.probe.EndSecond() - t / 1000.0 < 1;
+            w.form.Timer1form1_Timer();
+            QCOMPARE(w.probe.TimerRunning() == 0, expires);
+            if (expires) break;
+            const int shown = shownSeconds(w.labels());
+            if (last >= 0 && shown != last - 1) ++irregular;
+            last = shown;
+        }
+        QCOMPARE(w.probe.TimerRunning(), std::int16_t(0));
+        QVERIFY(w.system.sent.contains(kOpen));
+        if (!lined) {
+            QVERIFY(irregular > 0);
+            return;
+        }
+        QCOMPARE(irregular, 0);
+        QCOMPARE(last, 1);
+        // The alarm goes off on the tick inside the countdown's last second.
+        QCOMPARE(ticks + 1, w.probe.EndSecond() - t0 / 1000 - 1);
     }
 };
 

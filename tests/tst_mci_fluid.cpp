@@ -16,6 +16,7 @@
 #include "sound/fluid_sequencer.h"
 #include "sound/mci_device.h"
 #include "sound/mci_errors.h"
+#include "sound/offline_render.h"
 #include "support/smf_writer.h"
 
 using smf::Bytes;
@@ -62,6 +63,27 @@ Bytes bandChord() {
     for (int key : {64, 67, 72}) t.noteOff(0, 0, key);
     for (int key : {60, 64, 67, 72}) t.noteOff(0, 1, key);
     return smf::file(0, 480, {t.noteOff(0, 2, 36).endOfTrack()});
+}
+
+// Sixteen channels of loud chords at full channel volume, changing every bar.
+Bytes denseChords() {
+    Track t = Track().tempo(0, 500'000);
+    for (int channel = 0; channel < 16; ++channel) {
+        t.controller(0, channel, 7, 127);
+        if (channel != 9) t.program(0, channel, channel * 8);
+    }
+    for (int bar = 0; bar < 4; ++bar) {
+        for (int channel = 0; channel < 16; ++channel) {
+            for (int key : {48, 52, 55, 60}) t.noteOn(0, channel, key + bar, 127);
+        }
+        t.noteOff(1920, 0, 48 + bar);
+        for (int channel = 0; channel < 16; ++channel) {
+            for (int key : {48, 52, 55, 60}) {
+                if (channel || key != 48) t.noteOff(0, channel, key + bar);
+            }
+        }
+    }
+    return smf::file(0, 480, {t.endOfTrack()});
 }
 
 // An organ chord held for ten seconds: it rings until something silences it.
@@ -159,6 +181,9 @@ private slots:
     void noAudioOutput();
     void loudButNotClipped_data();
     void loudButNotClipped();
+    void offlineLevels_data();
+    void offlineLevels();
+    void shippedAlarmsEvenlyLoud();
     void stopSilencesAtOnce();
     void destructorInAnyState_data();
     void destructorInAnyState();
@@ -410,6 +435,63 @@ void MciFluidTest::loudButNotClipped() {
           sound::SynthOptions{}.gain);
     QVERIFY2(peak >= atLeastDb, "too quiet for an alarm");
     QVERIFY2(peak < 20 * std::log10(32767.0 / 32768.0), "clipped");
+}
+
+// The alarm's own sound path (reader, FluidSynth, limiter) rendered as fast as it goes: a plain
+// piano tune peaks near -3 dBFS, and nothing, however dense, reaches full scale.
+void MciFluidTest::offlineLevels_data() {
+    QTest::addColumn<Bytes>("song");
+    QTest::addColumn<double>("lowestPeakDb");
+    QTest::addColumn<double>("highestPeakDb");
+    QTest::newRow("quiet piano melody") << melody(8) << -4.0 << -2.0;
+    QTest::newRow("loud band chord") << bandChord() << -3.0 << -1.5;
+    QTest::newRow("sixteen channels of loud chords") << denseChords() << -3.0 << -1.5;
+}
+
+void MciFluidTest::offlineLevels() {
+    QFETCH(Bytes, song);
+    QFETCH(double, lowestPeakDb);
+    QFETCH(double, highestPeakDb);
+    const std::optional<sound::Rendering> rendering = sound::renderOffline(song, timGm);
+    QVERIFY(rendering);
+    float peak = 0;
+    for (float v : rendering->samples) peak = std::max(peak, std::fabs(v));
+    const double peakDb = 20 * std::log10(peak);
+    qInfo("%s: peak %.2f dBFS", QTest::currentDataTag(), peakDb);
+    QVERIFY(peakDb >= lowestPeakDb);
+    QVERIFY(peakDb <= highestPeakDb + 1e-4);
+}
+
+// Every shipped alarm peaks between -3 and -1 dBFS, and their loudness over the first ten
+// seconds lies within 3 dB.
+void MciFluidTest::shippedAlarmsEvenlyLoud() {
+    const QDir folder(QStringLiteral(DESKCLOCK_ALARMS_DIR));
+    const QStringList names = folder.entryList({QStringLiteral("*.mid")}, QDir::Files);
+    QVERIFY(names.size() >= 3);
+    double quietest = 0, loudest = -200;
+    for (const QString& name : names) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray data = file.readAll();
+        const std::optional<sound::Rendering> rendering = sound::renderOffline(
+            {reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size())},
+            timGm);
+        QVERIFY(rendering);
+        const std::vector<float>& s = rendering->samples;
+        float peak = 0;
+        for (float v : s) peak = std::max(peak, std::fabs(v));
+        const std::size_t first10s = std::min(s.size(), std::size_t(20 * rendering->sampleRate));
+        double energy = 0;
+        for (std::size_t i = 0; i < first10s; ++i) energy += double(s[i]) * s[i];
+        const double peakDb = 20 * std::log10(peak);
+        const double rmsDb = 10 * std::log10(energy / double(first10s));
+        qInfo("%s: peak %.2f dBFS, RMS over the first 10 s %.2f dBFS", qPrintable(name), peakDb,
+              rmsDb);
+        QVERIFY2(peakDb >= -3 && peakDb <= -1, qPrintable(name));
+        quietest = std::min(quietest, rmsDb);
+        loudest = std::max(loudest, rmsDb);
+    }
+    QVERIFY2(loudest - quietest <= 3, "the alarms differ in loudness");
 }
 
 void MciFluidTest::stopSilencesAtOnce() {

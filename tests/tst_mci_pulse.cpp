@@ -63,6 +63,7 @@ private:
 private slots:
     void initTestCase();
     void playsAudiblyAndStopSilences();
+    void shippedAlarmsPeakNearFullScale();
     // Last: it kills the server.
     void pieceWaitsWhenTheServerDies();
 };
@@ -131,6 +132,68 @@ void MciPulseTest::playsAudiblyAndStopSilences() {
         msBetween(opening, recorderStopped) - 1000.0 * double(wav->frames() - first) / wav->rate;
     qInfo("open to first sound about %.0f ms (play to first sound about %.0f ms)", firstSoundMs,
           firstSoundMs - msBetween(opening, playing));
+}
+
+// Each shipped alarm, as the sink plays it, peaks between -3 and -1 dBFS: loud, never clipped.
+// They play one after another for three seconds each with 2.5 s of silence between, and the
+// recording is cut at silences longer than any rest inside an alarm (the beeper's are 1.1 s).
+void MciPulseTest::shippedAlarmsPeakNearFullScale() {
+    const QDir folder(QStringLiteral(DESKCLOCK_ALARMS_DIR));
+    const QStringList names = folder.entryList({QStringLiteral("*.mid")}, QDir::Files);
+    QVERIFY(names.size() >= 3);
+    const QString recording = dir_.filePath(QStringLiteral("alarms.wav"));
+    QProcess recorder;
+    recorder.setProcessChannelMode(QProcess::ForwardedChannels);
+    recorder.start(QStringLiteral("parecord"), {QStringLiteral("--device=nullsink.monitor"),
+                                                QStringLiteral("--latency-msec=20"),
+                                                QStringLiteral("--file-format=wav"), recording});
+    QVERIFY(recorder.waitForStarted());
+    const auto stopRecorder = qScopeGuard([&] {
+        if (recorder.state() != QProcess::NotRunning) {
+            ::kill(pid_t(recorder.processId()), SIGINT);
+            recorder.waitForFinished(5000);
+        }
+    });
+    QTest::qWait(2000);  // the sink and the recorder settle
+
+    sound::MciDevice device;
+    for (const QString& name : names) {
+        QCOMPARE(send(device, "open sequencer!" + folder.filePath(name).toUtf8() + " alias midi"),
+                 0);
+        QCOMPARE(send(device, "play midi"), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(status(device, "position") >= 3000, 15000);
+        QCOMPARE(send(device, "close midi"), 0);
+        QTest::qWait(2500);
+    }
+    ::kill(pid_t(recorder.processId()), SIGINT);
+    QVERIFY(recorder.waitForFinished(5000));
+
+    const std::optional<mci_test::Wav> wav = mci_test::readWav(recording);
+    QVERIFY(wav);
+    // Stretches of sound between silences of 1.8 s or more.
+    const float silence = float(std::pow(10.0, -60 / 20.0));
+    const auto gap = std::int64_t(1.8 * wav->rate);
+    QList<std::pair<std::int64_t, std::int64_t>> pieces;
+    std::int64_t quietSince = 0;
+    for (std::int64_t frame = 0; frame < wav->frames(); ++frame) {
+        float level = 0;
+        for (int c = 0; c < wav->channels; ++c) {
+            level =
+                std::max(level, std::fabs(wav->samples[std::size_t(frame * wav->channels + c)]));
+        }
+        if (level <= silence) continue;
+        if (pieces.isEmpty() || frame - quietSince > gap) pieces.append({frame, frame});
+        pieces.last().second = frame;
+        quietSince = frame;
+    }
+    QCOMPARE(pieces.size(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const double peak = wav->peakDb(double(pieces[i].first) / wav->rate,
+                                        double(pieces[i].second + 1) / wav->rate);
+        qInfo("%s at the sink: peak %.2f dBFS over %.2f s", qPrintable(names[i]), peak,
+              double(pieces[i].second - pieces[i].first) / wav->rate);
+        QVERIFY2(peak >= -3 && peak <= -1, qPrintable(names[i]));
+    }
 }
 
 void MciPulseTest::pieceWaitsWhenTheServerDies() {

@@ -163,14 +163,24 @@ private slots:
             << smf::truncated(
                    smf::file(0, 500, {Track().noteOn(0, 0, 60, 100).noteOff(100, 0, 60)}), 29)
             << q("0:90 3C 64") << 0ll;
-        QTest::newRow("status byte in data ends only that track")
+        // As timidity reads them: 0x80 is velocity 0, 0xE4 velocity 100.
+        QTest::newRow("data bytes lose their top bit")
             << smf::file(1, 500,
                          {Track()
                               .noteOn(0, 0, 60, 100)
                               .event(10, {0x90, 62, 0x80})
-                              .noteOn(10, 0, 64, 100),
+                              .event(10, {0x90, 0xC0, 0xE4}),
                           Track().noteOn(50, 1, 70, 100).endOfTrack(50)})
-            << q("0:90 3C 64 | 50:91 46 64") << 100ll;
+            << q("0:90 3C 64 | 10:90 3E 00 | 20:90 40 64 | 50:91 46 64") << 100ll;
+
+        // Read on to End of Track; the bytes up to the next track chunk are passed over.
+        const Track longer = Track().noteOn(0, 0, 60, 100).noteOff(100, 0, 60).endOfTrack(20);
+        QTest::newRow("track length short of its events")
+            << smf::join(smf::header(1, 2, 500), smf::trackChunk(longer, 5), Bytes{0x12, 0x34},
+                         smf::trackChunk(Track().noteOn(50, 1, 70, 100).endOfTrack()))
+            << q("0:90 3C 64 | 50:91 46 64 | 100:80 3C 40") << 120ll;
+        QTest::newRow("MacBinary header") << smf::join(Bytes(128, 0x41), simpleFile())
+                                          << q("0:C0 13 | 0:90 3C 64 | 100:80 3C 40") << 150ll;
     }
 
     void readsPlayableFiles() {

@@ -3,15 +3,21 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
+#include <chrono>
 
 #include "platform/basic_text.h"
 #include "platform/clock_text.h"
 #include "platform/controls.h"
 #include "platform/glyph_sprites.h"
+#include "platform/interval_timer.h"
+#include "platform/second_aligned_clock.h"
 #include "platform/sound_module.h"
 #include "platform/twips.h"
 
 using namespace platform;
+using namespace std::chrono_literals;
+using std::chrono::nanoseconds;
+using std::chrono::system_clock;
 
 namespace {
 
@@ -28,6 +34,25 @@ public:
 
 private:
     QRegion& painted_;
+};
+
+const system_clock::time_point kSomeSecond{std::chrono::seconds(1'797'000'000)};
+
+nanoseconds phaseOf(system_clock::time_point t, nanoseconds period) {
+    return t.time_since_epoch() % period;
+}
+
+// A wall clock that runs with the real time from where the test sets it, can be stepped, and
+// remembers what it last said.
+struct SteppedWallClock {
+    system_clock::time_point origin;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    nanoseconds stepped{0};
+    system_clock::time_point last;
+    system_clock::time_point now() {
+        last = origin + stepped + (std::chrono::steady_clock::now() - started);
+        return last;
+    }
 };
 
 }  // namespace
@@ -458,6 +483,111 @@ private slots:
         QVERIFY(std::abs(spriteInk - engineInk) < engineInk / 10);
         QVERIFY(std::abs(glyphs.width(font, 1, text) -
                          QFontMetricsF(font).horizontalAdvance(text)) <= 3);
+    }
+
+    void ticksAreArmedForJustAfterTheNextWholeSecond() {
+        for (nanoseconds phase{0}; phase < 1s; phase += 499'999ns) {
+            const TickPlan plan = planTick(kSomeSecond + phase, 1000ms);
+            // Ending a little before a whole second, a wait is cut short: it waits out the rest.
+            QCOMPARE(plan.tick, phase < 950ms);
+            const nanoseconds pastTheNextSecond = phase + plan.wait - 1s;
+            QVERIFY2(pastTheNextSecond >= 2ms && pastTheNextSecond < 3ms,
+                     qPrintable(QString::number(phase.count())));
+        }
+    }
+
+    // The same at 100 ms, so that the real timer shows it in a fraction of a second: each tick
+    // comes after a whole multiple of the interval on the wall clock, never before it, and the
+    // wait armed at each tick ends just after the next one, also after the wall clock was stepped.
+    void timerFollowsTheWallClock_data() {
+        QTest::addColumn<int>("startPhaseMs");
+        QTest::addColumn<qint64>("stepNs");
+        QTest::newRow("started on the boundary") << 0 << qint64(0);
+        QTest::newRow("started late in the interval") << 97 << qint64(0);
+        QTest::newRow("stepped forward") << 13 << qint64(37'000'000);
+        QTest::newRow("stepped back") << 50 << qint64(-37'000'000);
+        QTest::newRow("stepped back into the end of an interval") << 20 << qint64(-5'000'000);
+        QTest::newRow("stepped back by days") << 20 << qint64(-3 * 86'400'000'000'000);
+        QTest::newRow("resumed an hour later") << 80 << qint64(3'600'061'000'000);
+    }
+    void timerFollowsTheWallClock() {
+        QFETCH(int, startPhaseMs);
+        QFETCH(qint64, stepNs);
+        constexpr auto interval = 100ms;
+        SteppedWallClock wall;
+        wall.origin = kSomeSecond + std::chrono::milliseconds(startPhaseMs);
+        QObject owner;
+        IntervalTimer timer(&owner, [&wall] { return wall.now(); });
+        timer.setInterval(100);
+        int ticks = 0;
+        QStringList faults;
+        QObject::connect(&timer, &IntervalTimer::timeout, &owner, [&] {
+            ++ticks;
+            const nanoseconds phase = phaseOf(wall.last, interval);
+            if (phase >= 95ms) faults << QStringLiteral("tick %1 early").arg(ticks);
+            const nanoseconds pastNext = phase + timer.armedWait() - interval;
+            if (pastNext < 2ms || pastNext >= 3ms)
+                faults << QStringLiteral("tick %1 armed for %2 ns past the next boundary")
+                              .arg(ticks)
+                              .arg(pastNext.count());
+            if (ticks == 1) wall.stepped = nanoseconds(stepNs);
+        });
+        timer.setEnabled(true);
+        QCOMPARE(timer.Enabled(), true);
+        QCOMPARE(timer.timerType(), Qt::PreciseTimer);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 4, 5000);
+        timer.setEnabled(false);
+        QCOMPARE(faults, QStringList());
+    }
+
+    void countsSecondsWithTheWallClock_data() {
+        QTest::addColumn<qint64>("bootNs");
+        QTest::addColumn<qint64>("wallPhaseNs");
+        QTest::newRow("fresh boot, wall on the second") << qint64(7'000'000'000) << qint64(0);
+        QTest::newRow("boot a millisecond behind") << qint64(7'001'000'000) << qint64(0);
+        QTest::newRow("halfway") << qint64(7'000'000'000) << qint64(500'000'000);
+        QTest::newRow("just before the second") << qint64(7'000'000'001) << qint64(999'999'999);
+        QTest::newRow("a year up") << qint64(31'536'000'123'456'789) << qint64(876'543'210);
+    }
+    void countsSecondsWithTheWallClock() {
+        QFETCH(qint64, bootNs);
+        QFETCH(qint64, wallPhaseNs);
+        nanoseconds boot{bootNs};
+        nanoseconds wall = kSomeSecond.time_since_epoch() + nanoseconds(wallPhaseNs);
+        SecondAlignedClock clock([&boot] { return boot; }, [&wall] { return wall; });
+        // Seconds that begin within a millisecond of each other.
+        const auto inLine = [&] {
+            const std::int64_t apart =
+                ((clock.milliseconds() - wall.count() / 1'000'000) % 1000 + 1000) % 1000;
+            return apart <= 1 || apart >= 999;
+        };
+        const auto advance = [&](nanoseconds by) {
+            boot += by;
+            wall += by;
+        };
+        QVERIFY(inLine());
+        const std::int64_t started = clock.milliseconds();
+        const std::int64_t wallStarted = wall.count() / 1'000'000;
+        QVERIFY(started >= bootNs / 1'000'000 && started < bootNs / 1'000'000 + 1000);
+        // In seconds it fits EndSecond's 32 bits with twelve hours to spare, for decades.
+        QVERIFY(started / 1000 + 43'200 < std::numeric_limits<std::int32_t>::max());
+        for (const nanoseconds step : std::initializer_list<nanoseconds>{
+                 1ns, 999'999ns, 1ms, 123'456'789ns, 10'800'000'000'000ns}) {
+            advance(step);  // the last one a night's suspend: both clocks count it
+            QVERIFY(inLine());
+        }
+        clock.align();  // in line: nothing moves
+        QVERIFY(inLine());
+        QCOMPARE(clock.milliseconds() - started, wall.count() / 1'000'000 - wallStarted);
+        for (const nanoseconds step :
+             std::initializer_list<nanoseconds>{370ms, -370ms, -1s, 250'000'000'007ns, -999ms}) {
+            wall += step;  // set by hand or by NTP
+            const std::int64_t before = clock.milliseconds();
+            clock.align();
+            QVERIFY(inLine());
+            const std::int64_t moved = clock.milliseconds() - before;
+            QVERIFY2(moved >= 0 && moved < 1000, qPrintable(QString::number(moved)));
+        }
     }
 
     void printPutsTheCellAtThePen() {

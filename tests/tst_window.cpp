@@ -43,8 +43,8 @@ private slots:
         app::Form1 form(system);
         Form1Probe probe(form);
         form.Load();
-        QCOMPARE(system.calls.mid(0, 3), QStringList({QStringLiteral("now"), QStringLiteral("now"),
-                                                      QStringLiteral("folder")}));
+        QCOMPARE(system.calls.mid(0, 2),
+                 QStringList({QStringLiteral("now"), QStringLiteral("folder")}));
         QVERIFY(inkPixels(probe.picture("Picture3")->image()) > 0);
         QVERIFY(inkPixels(probe.picture("Picture4")->image()) > 0);
         QVERIFY(probe.Timer1()->Enabled());
@@ -385,6 +385,27 @@ private slots:
         QCOMPARE(probe.AlarmPlaying(), 0);
         QCOMPARE(system.ends, 0);
         QVERIFY(faceMovesOn(system, probe));
+    }
+
+    // A clock that moves on between two readings would show the next day's date beside the last
+    // second of the day before.
+    void timeAndDateComeFromOneReading() {
+        const QDateTime lastSecond(QDate(2026, 12, 31), QTime(23, 59, 59, 999));
+        FakeSystem steady;
+        steady.now = lastSecond;
+        app::Form1 still(steady);
+        still.Load();
+        FakeSystem moving;
+        moving.now = lastSecond;
+        moving.nowStepMs = 1;
+        app::Form1 form(moving);
+        Form1Probe probe(form);
+        form.Load();
+        QCOMPARE(moving.calls.count(QStringLiteral("now")), 1);
+        QCOMPARE(probe.picture("Picture3")->image(),
+                 Form1Probe(still).picture("Picture3")->image());
+        QCOMPARE(probe.picture("Picture4")->image(),
+                 Form1Probe(still).picture("Picture4")->image());
     }
 };
 

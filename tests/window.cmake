@@ -13,3 +13,11 @@ add_test(NAME e2e_countdown
 set_tests_properties(e2e_countdown PROPERTIES LABELS e2e TIMEOUT 180 SKIP_RETURN_CODE 77)
 add_executable(sound_watch support/sound_watch.cpp)
 target_link_libraries(sound_watch PRIVATE deskclock_options)
+# The clock face against the wall clock, read from the X server's pixels.
+find_package(X11 REQUIRED)
+add_executable(face_watch support/face_watch.cpp)
+target_link_libraries(face_watch PRIVATE deskclock_options X11::X11)
+add_test(NAME x11_on_the_second
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11_on_the_second.sh $<TARGET_FILE:deskclock>
+            $<TARGET_FILE:face_watch>)
+set_tests_properties(x11_on_the_second PROPERTIES LABELS x11 TIMEOUT 120 RUN_SERIAL TRUE)

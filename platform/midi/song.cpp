@@ -49,6 +49,14 @@ std::size_t clampTo(Bytes b, std::uint64_t at) {
     return static_cast<std::size_t>(std::min<std::uint64_t>(at, b.size()));
 }
 
+// A file copied from a Macintosh may keep its 128-byte MacBinary header; timidity skips it.
+Bytes skipMacBinary(Bytes bytes) {
+    constexpr std::size_t kMacBinaryHeader = 128;
+    return !hasTag(bytes, 0, "MThd") && hasTag(bytes, kMacBinaryHeader, "MThd")
+               ? bytes.subspan(kMacBinaryHeader)
+               : bytes;
+}
+
 // The SMF inside a RIFF "RMID" file's data chunk; other bytes as they are.
 std::optional<Bytes> unwrapRiff(Bytes bytes) {
     if (!hasTag(bytes, 0, "RIFF")) return bytes;
@@ -107,19 +115,36 @@ std::size_t find(Bytes b, std::size_t from, std::string_view tag) {
     return static_cast<std::size_t>(it - b.begin());
 }
 
-// Adds the track and its tempo changes; gives where the next chunk starts.
-std::size_t addTrack(Tracks& tracks, Bytes smf, std::size_t start, std::uint64_t declaredEnd) {
-    const Bytes body = smf.subspan(start, clampTo(smf, declaredEnd) - start);
-    const std::size_t firstTempo = tracks.tempos.size();
+// Reads a track's events up to the end of `body`; gives whether End of Track came.
+bool readEvents(Tracks& tracks, Bytes body, std::size_t& stop) {
     TrackReader reader(body);
     while (const auto e = reader.next()) {
         if (e->kind == EventKind::tempo) tracks.tempos.push_back({e->tick, e->tempo});
     }
-    tracks.list.push_back({body, firstTempo, tracks.tempos.size()});
+    stop = reader.position();
+    return reader.sawEndOfTrack();
+}
+
+// Adds the track and its tempo changes; gives where the next chunk starts.
+std::size_t addTrack(Tracks& tracks, Bytes smf, std::size_t start, std::uint64_t declaredEnd) {
+    const std::size_t end = clampTo(smf, declaredEnd);
+    const std::size_t firstTempo = tracks.tempos.size();
+    std::size_t stop = 0;
+    const bool ended = readEvents(tracks, smf.subspan(start, end - start), stop);
+    if (!ended && end < smf.size() && !hasTag(smf, end, "MTrk")) {
+        // The declared length stops short inside the events: read on to End of Track, as
+        // timidity does, but never into the next track chunk, where the rest is passed over.
+        tracks.tempos.resize(firstTempo);
+        const std::size_t next = find(smf, end, "MTrk");
+        readEvents(tracks, smf.subspan(start, next - start), stop);
+        tracks.list.push_back({smf.subspan(start, next - start), firstTempo, tracks.tempos.size()});
+        return next;
+    }
+    tracks.list.push_back({smf.subspan(start, end - start), firstTempo, tracks.tempos.size()});
 
     // Ended early, right where another track chunk starts: the declared length was wrong.
-    const std::size_t stop = start + reader.position();
-    return reader.sawEndOfTrack() && hasTag(smf, stop, "MTrk") ? stop : clampTo(smf, declaredEnd);
+    stop += start;
+    return ended && hasTag(smf, stop, "MTrk") ? stop : end;
 }
 
 // Every track chunk really present, whatever the header declares. Unknown chunks are skipped;
@@ -282,7 +307,7 @@ std::int64_t playTogether(Tracks tracks, const TempoMap& base, NormalizedWriter&
 }  // namespace
 
 std::optional<Song> readSong(std::span<const std::uint8_t> bytes) {
-    const auto smf = unwrapRiff(bytes.first(std::min(bytes.size(), kMaxInputBytes)));
+    const auto smf = unwrapRiff(skipMacBinary(bytes.first(std::min(bytes.size(), kMaxInputBytes))));
     if (!smf) return std::nullopt;
     const auto header = readHeader(*smf);
     if (!header) return std::nullopt;

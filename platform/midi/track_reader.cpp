@@ -60,10 +60,10 @@ std::optional<std::span<const std::uint8_t>> TrackReader::block() {
 
 bool TrackReader::dataBytes(std::size_t count, std::uint8_t* into) {
     if (body_.size() - pos_ < count) return false;
+    // A data byte with its top bit set (a velocity of 100 written as 0xE4) is taken without that
+    // bit, as timidity does, and the track goes on. FluidSynth's player drops such a note.
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t b = body_[pos_ + i];
-        if (b >= 0x80) return false;
-        if (into) into[i] = b;
+        if (into) into[i] = body_[pos_ + i] & 0x7F;
     }
     pos_ += count;
     return true;

@@ -24,7 +24,8 @@ struct Event {
 
 // Reads the events of one track chunk. Stops for good at End of Track, at the end of the bytes or
 // at the first event that is cut short or malformed; the events before it stay valid.
-// Running status survives meta and system-exclusive events, as many files expect.
+// Running status survives meta and system-exclusive events, as many files expect, and data bytes
+// are read without their top bit.
 class TrackReader {
 public:
     explicit TrackReader(std::span<const std::uint8_t> body) : body_(body) {}

@@ -16,6 +16,7 @@
 
 #include "midi/song.h"
 #include "sound/fluid_log.h"
+#include "sound/limited_output.h"
 #include "sound/mci_errors.h"
 #include "sound/play_clock.h"
 
@@ -120,7 +121,7 @@ struct FluidSequencer::Piece {
     PlayClock clock;
     std::string driverName;
     PlayerPtr player;
-    DriverPtr driver;
+    std::unique_ptr<LimitedDriver> driver;
 };
 
 std::unique_ptr<FluidSequencer::Engine> FluidSequencer::Engine::load(const SynthOptions& options) {
@@ -268,7 +269,7 @@ std::int32_t FluidSequencer::startOutput() {
             continue;
         }
         const auto started = std::chrono::steady_clock::now();
-        piece->driver.reset(new_fluid_audio_driver(engine_->settings.get(), synth));
+        piece->driver = createLimitedDriver(engine_->settings.get(), synth);
         if (piece->driver) {
             piece->driverName = name;
             break;

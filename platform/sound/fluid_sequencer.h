@@ -28,10 +28,10 @@ struct SynthOptions {
     std::string fallbackSoundFont{"/usr/share/sounds/sf2/TimGM6mb.sf2"};
     // Where the "file" driver writes (audio.file.name); left at FluidSynth's default when empty.
     std::string fileDriverOutput;
-    // FluidSynth's 0.2 leaves a piano tune near -29 dBFS, quiet for an alarm. With TimGM6mb a
-    // piano tune peaks near -24 dBFS at 0.35 and a loud band chord (piano and string chords,
-    // bass and drums at velocity 100) near -1.3 dBFS; its strings are too hot for more.
-    double gain = 0.35;
+    // FluidSynth's 0.2 leaves a piano tune near -29 dBFS, quiet for an alarm. At 4 a plain piano
+    // tune with TimGM6mb peaks near -3 dBFS; anything louder (a band chord, sixteen channels of
+    // chords) is held under -1.5 dBFS by the limiter every output plays through.
+    double gain = 4.0;
     // FluidSynth's 64 frames stutter on a busy machine. Each period is one hand-over to the sound
     // server: 4096 frames (about 93 ms) cost an alarm under half the CPU of 1024. The first sound
     // still comes at once (the server's buffer is empty then), and closing drops what is queued.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/second_aligned_clock.h"
 #include "platform/system.h"
 
 // The machine as a test sets it up: MIDI command strings are recorded and answered from a table,
@@ -18,7 +19,11 @@ public:
     QStringList refused;                    // commands that fail, leaving the reply alone
     QStringList calls;                      // which services were asked, in order
     std::int64_t clockMs = 0;
+    // When set, the millisecond clock is this one (over the test's own boot and wall clocks)
+    // instead of clockMs.
+    platform::SecondAlignedClock* alignedClock = nullptr;
     QDateTime now{QDate(2002, 3, 5), QTime(21, 15, 5)};
+    qint64 nowStepMs = 0;  // how far `now` moves on after each reading
     QString folder = QStringLiteral("/nonexistent-deskclock-folder");
     float screenWidth = 15360;
     QStringList messages;
@@ -45,11 +50,17 @@ public:
     }
     std::int64_t milliseconds() override {
         calls << QStringLiteral("clock");
-        return clockMs;
+        return alignedClock ? alignedClock->milliseconds() : clockMs;
+    }
+    void alignMilliseconds() override {
+        calls << QStringLiteral("align");
+        if (alignedClock) alignedClock->align();
     }
     QDateTime localNow() override {
         calls << QStringLiteral("now");
-        return now;
+        const QDateTime reading = now;
+        now = now.addMSecs(nowStepMs);
+        return reading;
     }
     QString programFolder() override {
         calls << QStringLiteral("folder");

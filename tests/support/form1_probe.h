@@ -40,6 +40,7 @@ public:
     void Command2_Click() { f.Command2_Click(); }
     void Command3_Click() { f.Command3_Click(); }
     void Command4_Click() { f.Command4_Click(); }
+    std::int64_t timeGetTime() { return f.timeGetTime(); }
     platform::IntervalTimer* Timer1() { return f.Timer1; }
 };
 

@@ -50,6 +50,9 @@ struct Piece {
     std::vector<TempoChange> tempos;
     std::vector<Part> parts;
     double endBeat = 0;  // leaves room for the last notes to ring
+    // Sets every part's expression (controller 11): evens out the loudness of the alarms, which
+    // play at a gain where a plain piano tune peaks near -3 dBFS.
+    double levelDb = 0;
 };
 
 // "C4" is middle C (60); sharps with '#', flats with 'b'.
@@ -140,11 +143,17 @@ Bytes conductor(const Piece& piece) {
     return trackChunk(events, ticks(piece.endBeat));
 }
 
-Bytes partTrack(const Part& p, double endBeat) {
+// Expression scales loudness as its square: 40 log10(value / 127) dB.
+int expression(double levelDb) {
+    return std::clamp(static_cast<int>(std::lround(127 * std::pow(10.0, levelDb / 40))), 1, 127);
+}
+
+Bytes partTrack(const Part& p, double endBeat, double levelDb) {
     const auto status = [&](int kind) { return static_cast<std::uint8_t>(kind | p.channel); };
     const auto byte = [](int v) { return static_cast<std::uint8_t>(v); };
     std::vector<Event> events{{0, 0, text(0x03, p.name)},
                               {0, 0, {status(0xB0), 7, byte(p.volume)}},
+                              {0, 0, {status(0xB0), 11, byte(expression(levelDb))}},
                               {0, 0, {status(0xB0), 10, byte(p.pan)}},
                               {0, 0, {status(0xB0), 91, byte(p.reverb)}}};
     if (p.channel != kDrums) events.push_back({0, 0, {status(0xC0), byte(p.program)}});
@@ -162,7 +171,7 @@ Bytes midiFile(const Piece& piece) {
     const Bytes first = conductor(piece);
     out.insert(out.end(), first.begin(), first.end());
     for (const Part& p : piece.parts) {
-        const Bytes track = partTrack(p, piece.endBeat);
+        const Bytes track = partTrack(p, piece.endBeat, piece.levelDb);
         out.insert(out.end(), track.begin(), track.end());
     }
     return out;
@@ -189,9 +198,10 @@ Piece morningChime() {
     }
     beat += 1;  // a breath before the hour
     play(pad, beat, "E2+B2+E3+G#3/14", 86, 1.0);
-    for (int strike = 0; strike < 7; ++strike) beat = play(hour, beat, "E3+E4/2", 110, 1.0);
+    for (int strike = 0; strike < 7; ++strike) beat = play(hour, beat, "E3+E4/2", 72, 1.0);
     piece.endBeat = beat + 4;
     piece.parts = {bells, hour, pad};
+    piece.levelDb = -8.5;
     return piece;
 }
 
@@ -231,6 +241,7 @@ Piece riseAndShine() {
     play(drums, 52, "C2+C#3/1", 105);
     piece.endBeat = 52 + 4 + 2;
     piece.parts = {trumpet, trombone, drums};
+    piece.levelDb = -9.5;
     return piece;
 }
 
@@ -264,6 +275,7 @@ Piece musicBox() {
     play(chords, beat, "C3/1 G3/1 E4/1 C4+G4/1", 92, 1.0);
     piece.endBeat = beat + 6;
     piece.parts = {tune, chords};
+    piece.levelDb = -7.5;
     return piece;
 }
 
@@ -280,6 +292,7 @@ Piece digitalBeeper() {
     }
     piece.endBeat = beat;
     piece.parts = {high, low};
+    piece.levelDb = -6;
     return piece;
 }
 

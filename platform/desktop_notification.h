@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QDBusPendingCallWatcher;
+
+namespace platform {
+
+// What a notification says, the label of its one action, and its image (the program's icon).
+struct Notice {
+    QString summary;
+    QString body;
+    QString actionLabel;
+    QImage image;
+    bool operator==(const Notice&) const = default;
+};
+
+// One notification at a time through the desktop's notification service
+// (org.freedesktop.Notifications on the session bus), with one action. The caller's thread never
+// waits for the bus: the connection is made on a helper thread and every call is asynchronous.
+// Without a bus or a service nothing is shown, and that is said once. The body is plain text.
+class DesktopNotification : public QObject {
+    Q_OBJECT
+
+public:
+    using BusConnector = std::function<QDBusConnection()>;
+    explicit DesktopNotification(BusConnector connectBus = &QDBusConnection::sessionBus);
+    ~DesktopNotification() override;
+
+    // Shows the notice in place of the one shown, unless it is the same; `onAction` runs when the
+    // user picks its action.
+    void show(const Notice& notice, std::function<void()> onAction);
+    // Takes the notice back, also one whose showing the service has not answered yet.
+    void close();
+
+private:
+    enum class Bus { Unknown, Connecting, Up, Down };
+    void connectInBackground();
+    void busReady(const QDBusConnection& bus);
+    void sendNotify();
+    void notifyAnswered(std::uint64_t serial, QDBusPendingCallWatcher* call);
+    void sendClose(uint id);
+    void sayOnce(const QString& why);
+
+private slots:
+    // From the service's signals (QtDBus connects them by name).
+    void actionInvoked(uint id, const QString& actionKey);
+    void notificationClosed(uint id, uint reason);
+
+private:
+    BusConnector connectBus_;
+    Bus state_ = Bus::Unknown;
+    std::optional<QDBusConnection> bus_;
+    std::optional<Notice> wanted_;  // the notice that should be on screen
+    std::function<void()> onAction_;
+    std::uint64_t serial_ = 0;        // counts the Notify calls sent
+    std::uint64_t wantedSerial_ = 0;  // the Notify whose notice should show; 0: none
+    uint shownId_ = 0;                // the service's id of the notice on screen; 0: none
+    bool markup_ = false;             // the service reads the body as markup
+    bool said_ = false;
+};
+
+}  // namespace platform

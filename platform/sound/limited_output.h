@@ -1,0 +1,39 @@
+#pragma once
+
+#include <fluidsynth.h>
+
+#include <memory>
+
+#include "sound/limiter.h"
+
+namespace sound {
+
+// The synthesizer rendered through a Limiter: what every audio output of the program plays.
+class LimitedSynth {
+public:
+    LimitedSynth(fluid_synth_t* synth, double sampleRate) : synth_(synth), limiter_(sampleRate) {}
+
+    // A FluidSynth audio callback's work: renders `frames` into the zeroed buffers, mixing the
+    // effects into the dry sound where the driver gives no buffers for them, then limits.
+    int render(int frames, int nfx, float* fx[], int nout, float* out[]) noexcept;
+
+    const Limiter& limiter() const { return limiter_; }
+
+private:
+    fluid_synth_t* synth_;
+    Limiter limiter_;
+};
+
+// An audio output playing a synthesizer through its limiter. Destroying it ends its audio thread.
+class LimitedDriver {
+public:
+    virtual ~LimitedDriver() = default;
+};
+
+// The driver that the settings' audio.driver names, playing `synth` limited; nullptr when it
+// cannot start, or when it cannot hand its sound to the program ("sdl2"). "file" writes 16-bit
+// WAV to audio.file.name at the pace of real time, as FluidSynth's own file driver does.
+std::unique_ptr<LimitedDriver> createLimitedDriver(fluid_settings_t* settings,
+                                                   fluid_synth_t* synth);
+
+}  // namespace sound

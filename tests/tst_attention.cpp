@@ -1,0 +1,113 @@
+// The urgency hint at the countdown's expiry, on a real X server under a window manager
+// (x11_attention.sh): set when time is up while another window is active, cleared when the
+// window is activated or the alarm is stopped.
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/time_up_announcer.h"
+#include "support/fake_system.h"
+#include "support/form1_probe.h"
+
+using app::Form1Probe;
+
+namespace {
+
+// How long the X server and the window manager may take on a busy machine.
+constexpr int kPatience = 30'000;
+
+QDBusConnection noBus() {
+    return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                         QStringLiteral("no-bus"));
+}
+
+// The machine of the widget tests, with the real urgency hint and no session bus.
+class DesktopFake : public FakeSystem {
+public:
+    platform::TimeUpAnnouncer timeUp{&noBus};
+    void announceTimeUp(QWidget& window, const QString& alarmName,
+                        std::function<void()> stopAlarm) override {
+        timeUp.announce(window, alarmName, nullptr, std::move(stopAlarm));
+    }
+    void withdrawTimeUp() override { timeUp.withdraw(); }
+};
+
+// What the X server holds about the window's state and hints. Qt asks a window manager that
+// supports it for the demands-attention state, rather than setting the urgency bit of WM_HINTS.
+QString xprop(WId window) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE"),
+                 QStringLiteral("WM_HINTS")});
+    xprop.waitForFinished();
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+}
+bool demandsAttention(WId window) {
+    return xprop(window).contains(QLatin1String("_NET_WM_STATE_DEMANDS_ATTENTION"));
+}
+
+}  // namespace
+
+class AttentionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"),
+                 "run through tests/x11_attention.sh");
+    }
+
+    void hintAtExpiry_data() {
+        QTest::addColumn<bool>("activate");
+        QTest::newRow("the window activated") << true;
+        QTest::newRow("Stop Alarm from the notification") << false;
+    }
+    void hintAtExpiry() {
+        QFETCH(bool, activate);
+        QTemporaryDir folder;
+        QFile alarm(folder.filePath(QStringLiteral("wake up.mid")));
+        QVERIFY(alarm.open(QIODevice::WriteOnly));
+        DesktopFake system;
+        system.folder = folder.path();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^no desktop notification"));
+        app::Form1 form(system);
+        Form1Probe probe(form);
+        form.Load();
+        probe.Timer1()->setEnabled(false);
+        probe.control<platform::ListBox>("List1")->setListIndex(0);
+        QVERIFY(QTest::qWaitForWindowExposed(&form, kPatience));
+        // The X window the window manager manages (QWidget::winId may name an earlier one).
+        const WId window = form.windowHandle()->winId();
+
+        // The user works in another window.
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("another program"));
+        other.resize(300, 200);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other, kPatience));
+        QVERIFY(!demandsAttention(window));
+
+        probe.control<platform::HScrollBar>("HScroll1")->setValue(1);
+        probe.Command1_Click();
+        system.clockMs = 60'000;
+        probe.Timer1form1_Timer();
+        QCOMPARE(probe.AlarmPlaying(), std::int16_t(-1));
+        QTRY_VERIFY2_WITH_TIMEOUT(demandsAttention(window), qPrintable(xprop(window)), kPatience);
+
+        if (activate) {
+            form.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&form, kPatience));
+            QCOMPARE(probe.AlarmPlaying(), std::int16_t(-1));
+        } else {
+            probe.Command4_Click();
+            QVERIFY(other.isActiveWindow());
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(!demandsAttention(window), qPrintable(xprop(window)), kPatience);
+    }
+};
+
+QTEST_MAIN(AttentionTest)
+#include "tst_attention.moc"

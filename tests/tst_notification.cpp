@@ -1,0 +1,377 @@
+// What the desktop tells the user: the notification sent at the countdown's expiry, its Stop
+// Alarm action, its withdrawal, an expiry that goes on as before without a bus or a service, and
+// the tooltips. Runs on a private session bus (with-dbus.sh) with a stand-in notification service.
+#include <QApplication>
+#include <QDBusArgument>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/time_up_announcer.h"
+#include "support/fake_system.h"
+#include "support/form1_probe.h"
+#include "support/notification_service.h"
+
+using app::Form1Probe;
+
+namespace {
+
+// The machine of the other tests, with the real desktop side.
+class DesktopFake : public FakeSystem {
+public:
+    explicit DesktopFake(platform::DesktopNotification::BusConnector connectBus)
+        : timeUp(std::move(connectBus)) {}
+    bool noSoundOutput = false;
+    platform::TimeUpAnnouncer timeUp;
+
+    bool soundOutputMissing() override { return noSoundOutput; }
+    void announceTimeUp(QWidget& window, const QString& alarmName,
+                        std::function<void()> stopAlarm) override {
+        timeUp.announce(
+            window, alarmName, [this] { return soundOutputMissing(); }, std::move(stopAlarm));
+    }
+    void withdrawTimeUp() override { timeUp.withdraw(); }
+};
+
+QDBusConnection sessionBus() {
+    return QDBusConnection::sessionBus();
+}
+QDBusConnection noBus() {
+    return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                         QStringLiteral("no-bus"));
+}
+
+// Warnings said while it lives.
+class Warnings {
+public:
+    Warnings() { previous_ = qInstallMessageHandler(&Warnings::record); }
+    ~Warnings() { qInstallMessageHandler(previous_); }
+    static inline QStringList said;
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg) said << text;
+    }
+    QtMessageHandler previous_;
+};
+
+// The window started beside two alarms, "second" and "wake up", with "wake up" chosen and the
+// tick left to the test.
+struct Window {
+    QTemporaryDir folder;
+    DesktopFake system;
+    app::Form1 form{system};
+    Form1Probe probe{form};
+
+    explicit Window(platform::DesktopNotification::BusConnector connectBus = &sessionBus)
+        : system(std::move(connectBus)) {
+        for (const char* name : {"second.mid", "wake up.mid"}) {
+            QFile file(folder.filePath(QLatin1String(name)));
+            if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", name);
+            file.write("MThd");
+        }
+        system.folder = folder.path();
+        form.Load();
+        probe.Timer1()->setEnabled(false);
+        probe.control<platform::ListBox>("List1")->setListIndex(1);
+    }
+    QString open(const char* name) {
+        return QStringLiteral("open sequencer!%1/%2 alias midi").arg(folder.path(), name);
+    }
+    // What the expiring tick sends: Play Alarm's strings, then the playback monitor's first.
+    QStringList expirySent() {
+        return {open("wake up.mid"), QStringLiteral("play midi"),
+                QStringLiteral("status midi length")};
+    }
+    void click(const char* button) {
+        QTest::mouseClick(probe.control<QPushButton>(button), Qt::LeftButton);
+    }
+    // A one-minute countdown from clock 0, then the tick at which it has run out.
+    void expire() {
+        probe.control<platform::HScrollBar>("HScroll1")->setValue(1);
+        system.clockMs = 0;
+        click("Command1");
+        system.sent.clear();
+        system.clockMs = 60'000;
+        form.Timer1form1_Timer();
+    }
+};
+
+}  // namespace
+
+class NotificationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"),
+                 "run through tests/with-dbus.sh");
+    }
+
+    void expirySendsOneNotification_data() {
+        QTest::addColumn<bool>("noSoundOutput");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("sounding") << false
+                                  << QStringLiteral("The alarm \u201Cwake up\u201D is playing.");
+        QTest::newRow("no sound output")
+            << true
+            << QStringLiteral(
+                   "The alarm \u201Cwake up\u201D can't sound right now: there is no "
+                   "sound output. It plays as soon as there is one.");
+    }
+    void expirySendsOneNotification() {
+        QFETCH(bool, noSoundOutput);
+        QFETCH(QString, body);
+        NotificationService service;
+        QVERIFY(service.registered());
+        Window window;
+        window.system.noSoundOutput = noSoundOutput;
+        QPixmap icon(48, 48);
+        icon.fill(Qt::red);
+        window.form.setWindowIcon(icon);
+        window.expire();
+        QCOMPARE(window.system.sent, window.expirySent());
+        QTRY_COMPARE(service.notified.size(), 1);
+        const NotificationService::Notified& notice = service.notified.first();
+        QCOMPARE(notice.summary, QStringLiteral("Time is up"));
+        QCOMPARE(notice.body, body);
+        QCOMPARE(notice.actions, (QStringList{"stop", "Stop Alarm"}));
+        QCOMPARE(notice.appName, QStringLiteral("deskclock"));
+        QCOMPARE(notice.appIcon, QStringLiteral("deskclock"));
+        QCOMPARE(notice.replacesId, 0U);
+        QCOMPARE(notice.expireTimeout, 0);
+        QCOMPARE(notice.hints.value("urgency").toInt(), 2);
+        QCOMPARE(notice.hints.value("desktop-entry").toString(), QStringLiteral("deskclock"));
+        // The icon's pixels: 48 by 48, 8-bit RGBA.
+        const auto image = notice.hints.value("image-data").value<QDBusArgument>();
+        QCOMPARE(image.currentSignature(), QStringLiteral("(iiibiiay)"));
+        int width = 0, height = 0, rowStride = 0, bitsPerSample = 0, channels = 0;
+        bool alpha = false;
+        QByteArray pixels;
+        image.beginStructure();
+        image >> width >> height >> rowStride >> alpha >> bitsPerSample >> channels >> pixels;
+        image.endStructure();
+        QCOMPARE(QList<int>({width, height, bitsPerSample, channels}), QList<int>({48, 48, 8, 4}));
+        QCOMPARE(pixels.size(), rowStride * height);
+        QCOMPARE(pixels.left(4), QByteArray("\xff\0\0\xff", 4));
+        // The ticks after it send nothing more.
+        window.form.Timer1form1_Timer();
+        QTest::qWait(200);
+        QCOMPARE(service.notified.size(), 1);
+        QVERIFY(service.closed.isEmpty());
+    }
+
+    // The body is plain text; a service that reads it as markup gets it escaped.
+    void bodyIsPlainText_data() {
+        QTest::addColumn<QString>("capability");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("plain") << QStringLiteral("body") << QStringLiteral("Rock & Roll <live>");
+        QTest::newRow("markup") << QStringLiteral("body-markup")
+                                << QStringLiteral("Rock &amp; Roll &lt;live&gt;");
+    }
+    void bodyIsPlainText() {
+        QFETCH(QString, capability);
+        QFETCH(QString, body);
+        NotificationService service;
+        service.capabilities = {QStringLiteral("actions"), capability};
+        platform::DesktopNotification notification;
+        notification.show({"Time is up", "Rock & Roll <live>", "Stop Alarm", {}}, [] {});
+        QTRY_COMPARE(service.notified.size(), 1);
+        QCOMPARE(service.notified.first().body, body);
+    }
+
+    // Sound output that goes or comes back while the alarm plays shows in the notice, in place.
+    void noticeFollowsTheSoundOutput() {
+        NotificationService service;
+        Window window;
+        window.expire();
+        QTRY_COMPARE(service.notified.size(), 1);
+        window.system.noSoundOutput = true;
+        QTRY_COMPARE(service.notified.size(), 2);
+        QVERIFY2(service.notified.last().body.contains("no sound output"),
+                 qPrintable(service.notified.last().body));
+        QCOMPARE(service.notified.last().replacesId, 1U);
+        window.system.noSoundOutput = false;
+        QTRY_COMPARE(service.notified.size(), 3);
+        QCOMPARE(service.notified.last().body,
+                 QStringLiteral("The alarm \u201Cwake up\u201D is playing."));
+        QVERIFY(service.closed.isEmpty());
+    }
+
+    // Only the action stops the alarm: a click on the notice itself ("default") does not.
+    void actionStopsTheAlarm_data() {
+        QTest::addColumn<QString>("actionKey");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("Stop Alarm") << QStringLiteral("stop") << true;
+        QTest::newRow("the notice clicked") << QStringLiteral("default") << false;
+    }
+    void actionStopsTheAlarm() {
+        QFETCH(QString, actionKey);
+        QFETCH(bool, stops);
+        NotificationService service;
+        Window window;
+        window.expire();
+        QTRY_COMPARE(service.notified.size(), 1);
+        window.system.sent.clear();
+        service.invoke(1, actionKey);
+        if (stops) {
+            QTRY_COMPARE(window.probe.AlarmPlaying(), std::int16_t(0));
+            QCOMPARE(window.system.sent, (QStringList{"stop midi", "close midi"}));
+            QTRY_COMPARE(service.closed, QList<uint>{1});
+        } else {
+            QTest::qWait(200);
+            QCOMPARE(window.probe.AlarmPlaying(), std::int16_t(-1));
+            QVERIFY(window.system.sent.isEmpty());
+        }
+    }
+
+    void stopAlarmClosesTheNotification() {
+        NotificationService service;
+        Window window;
+        window.expire();
+        QTRY_COMPARE(service.notified.size(), 1);
+        window.click("Command4");
+        QTRY_COMPARE(service.closed, QList<uint>{1});
+        // Stopped, it stays stopped: nothing comes back.
+        window.click("Command4");
+        QTest::qWait(200);
+        QCOMPARE(service.notified.size(), 1);
+        QCOMPARE(service.closed.size(), 1);
+    }
+
+    // The alarm goes on with the next piece, and so does the notice, naming it in place: never
+    // closed and shown anew, also when pieces that can't be opened move on at every tick. The
+    // same piece again (Play Alarm) sends nothing.
+    void nextPieceKeepsTheNotification() {
+        NotificationService service;
+        Window window;
+        window.expire();
+        QTRY_COMPARE(service.notified.size(), 1);
+        window.system.replies[QStringLiteral("status midi length")] = "100";
+        window.system.replies[QStringLiteral("status midi position")] = "100";
+        window.form.Timer1form1_Timer();
+        QTRY_COMPARE(service.notified.size(), 2);
+        QCOMPARE(service.notified.last().replacesId, 1U);
+        QCOMPARE(service.notified.last().body,
+                 QStringLiteral("The alarm \u201Csecond\u201D is playing."));
+        // Every piece refused from now on: each tick moves on, "wake up" and "second" in turn.
+        window.system.replies.clear();
+        window.system.refused = QStringList{"status midi length"};
+        for (int tick = 0; tick < 4; ++tick) window.form.Timer1form1_Timer();
+        QCOMPARE(window.system.sent.count("play midi"), 6);
+        QTRY_COMPARE(service.notified.size(), 6);
+        window.click("Command3");
+        QCOMPARE(window.system.sent.count("play midi"), 7);
+        QTest::qWait(200);
+        QCOMPARE(service.notified.size(), 6);
+        QVERIFY(service.closed.isEmpty());
+    }
+
+    // A service that never answers holds nothing up; the notice it shows late is taken back.
+    void hungServiceHoldsNothingUp() {
+        NotificationService service;
+        service.holdAnswers = true;
+        Window window;
+        window.expire();
+        QTRY_COMPARE(service.notified.size(), 1);
+        QElapsedTimer clock;
+        clock.start();
+        window.click("Command4");
+        window.expire();
+        QVERIFY2(clock.elapsed() < 5000, "the window waited for the notification service");
+        window.click("Command4");
+        QCOMPARE(window.probe.AlarmPlaying(), std::int16_t(0));
+        QTRY_COMPARE(service.notified.size(), 2);
+        service.answerHeld();
+        QTRY_COMPARE(service.closed, (QList<uint>{1, 2}));
+    }
+
+    // A bus daemon that hangs while the program connects holds nothing up either: the window
+    // goes on, and what was taken back before the bus came is never shown.
+    void hungBusHoldsNothingUp() {
+        QSemaphore busAnswers;
+        struct Release {
+            QSemaphore& gate;
+            ~Release() { gate.release(); }  // before the window waits for its connection
+        };
+        Window window([&busAnswers] {
+            busAnswers.acquire();
+            return sessionBus();
+        });
+        Release release{busAnswers};
+        NotificationService service;
+        QElapsedTimer clock;
+        clock.start();
+        window.expire();
+        window.click("Command4");
+        QVERIFY2(clock.elapsed() < 5000, "the window waited for the bus");
+        QCOMPARE(window.system.sent.mid(3), (QStringList{"stop midi", "close midi"}));
+        busAnswers.release();
+        QTest::qWait(300);
+        QVERIFY(service.notified.isEmpty());
+    }
+
+    // Without a service or a bus, expiry and Stop Alarm do what they always did, and that there
+    // is no notification is said once.
+    void withoutServiceExpiryIsAsBefore_data() {
+        QTest::addColumn<bool>("bus");
+        QTest::newRow("no notification service") << true;
+        QTest::newRow("no session bus") << false;
+    }
+    void withoutServiceExpiryIsAsBefore() {
+        QFETCH(bool, bus);
+        Warnings warnings;
+        Warnings::said.clear();
+        Window window(bus ? &sessionBus : &noBus);
+        for (int round = 0; round < 2; ++round) {
+            window.expire();
+            QCOMPARE(window.system.sent, window.expirySent());
+            QCOMPARE(window.probe.AlarmPlaying(), std::int16_t(-1));
+            QCOMPARE(window.probe.TimerRunning(), std::int16_t(0));
+            QTRY_COMPARE(Warnings::said.size(), 1);
+            window.system.sent.clear();
+            window.click("Command4");
+            QCOMPARE(window.system.sent, (QStringList{"stop midi", "close midi"}));
+        }
+        QTest::qWait(200);
+        QCOMPARE(Warnings::said.size(), 1);
+        QVERIFY2(Warnings::said.first().startsWith("no desktop notification"),
+                 qPrintable(Warnings::said.first()));
+    }
+
+    void sliderTooltipNamesTheInterval_data() {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("interval");
+        QTest::newRow("not set") << 0 << QStringLiteral("Drag to set the countdown, up to 12 h");
+        QTest::newRow("25 min") << 25 << QStringLiteral("25 min");
+        QTest::newRow("85 min") << 85 << QStringLiteral("1 h 25 min");
+        QTest::newRow("120 min") << 120 << QStringLiteral("2 h");
+        QTest::newRow("720 min") << 720 << QStringLiteral("12 h");
+    }
+    void sliderTooltipNamesTheInterval() {
+        QFETCH(int, minutes);
+        QFETCH(QString, interval);
+        Window window;
+        auto* slider = window.probe.control<platform::HScrollBar>("HScroll1");
+        slider->setValue(minutes);
+        QCOMPARE(slider->toolTip(), interval + "\nMoving it stops a running countdown");
+        // Back at 0 when the countdown runs out.
+        window.expire();
+        QCOMPARE(slider->toolTip(),
+                 "Drag to set the countdown, up to 12 h\nMoving it stops a running countdown");
+    }
+
+    void barTooltipsSayWhatTheyShow() {
+        Window window;
+        QCOMPARE(window.probe.picture("Picture1")->toolTip(),
+                 QStringLiteral("Red: how much of the countdown has gone"));
+        QCOMPARE(window.probe.picture("Picture2")->toolTip(),
+                 QStringLiteral("Blue: how far the alarm has played"));
+    }
+};
+
+QTEST_MAIN(NotificationTest)
+#include "tst_notification.moc"
