@@ -2,14 +2,14 @@
 # Measures deskclock beside the programs a user would pick instead, alternating them run by run
 # so that the machine's drift falls on all alike, and prints Markdown tables of medians.
 # Usage: bench/run.sh BUILD   (RUNS=5 IDLE_SECONDS=60 ONSETS=10 by default; PARTS=playback, or
-# any of desktop,flips,playback,onset,ticks separated by commas, measures only those)
+# any of desktop,flips,playback,onset,holds,ticks separated by commas, measures only those)
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 runs=${RUNS:-5}
 idle_seconds=${IDLE_SECONDS:-60}
 onsets=${ONSETS:-10}
-parts=${PARTS:-desktop,flips,playback,onset,ticks}
+parts=${PARTS:-desktop,flips,playback,onset,holds,ticks}
 want() { [[ ,$parts, == *,$1,* ]]; }
 soundfont=/usr/share/sounds/sf2/TimGM6mb.sf2
 
@@ -233,6 +233,13 @@ echo
 echo "Alarm onset, expiring tick to first sound at the sink ($onsets runs): median $(median <<<"$onset_ms") ms, \
 spread $(spread <<<"$onset_ms") ms; in order: $(echo $onset_ms)"
 
+fi
+if want holds; then
+# How long a command string holds the window's thread while the sound server is frozen, missing or
+# fed a large file: the program's own device, loaded from its sound module.
+echo "Command-string holds: $runs runs" >&2
+echo
+bash "$here/../tests/with-pulse.sh" "$build/bench/bench_mci_hold" "$build" "$runs" 2>/dev/null
 fi
 if want ticks; then
 # Instructions per tick of the window's one-second tick (deterministic): the difference between

@@ -15,6 +15,10 @@ std::int32_t DesktopSystem::sendMciString(std::string_view command, std::span<ch
     return sound_.sendString(command, reply);
 }
 
+bool DesktopSystem::soundOutputMissing() {
+    return sound_.outputMissing();
+}
+
 // The boot-time clock keeps counting while the computer sleeps, so a countdown that spans a
 // suspend ends on time; its seconds are lined up with the wall clock's, on which the ticks fall.
 std::int64_t DesktopSystem::milliseconds() {

@@ -18,6 +18,7 @@ public:
     void preloadSound() { sound_.preload(); }
 
     std::int32_t sendMciString(std::string_view command, std::span<char> reply) override;
+    bool soundOutputMissing() override;
     std::int64_t milliseconds() override;
     void alignMilliseconds() override;
     QDateTime localNow() override;

@@ -1,15 +1,19 @@
 #pragma once
 
 #include <QString>
-#include <future>
-#include <memory>
+#include <cstdint>
+#include <span>
+#include <string_view>
 
-#include "sound/device.h"
+#include "sound/async_sequencer.h"
+#include "sound/command_interpreter.h"
 
 namespace platform {
 
-// The MIDI device, from the sound module beside the program. Loading it is started in the
-// background once the window shows; a command that comes earlier waits for it.
+// The MIDI device behind the command strings. Its synthesizer comes from the sound module beside
+// the program, loaded on the sound thread once the window shows (or at the first open); no
+// command waits for it. Without the module a piece waits for output as it would without a
+// sound server.
 class SoundModule {
 public:
     explicit SoundModule(QString folder);
@@ -17,17 +21,14 @@ public:
     SoundModule& operator=(const SoundModule&) = delete;
 
     void preload();
-    // As sound::Device::sendString; "device not ready" when the module cannot be loaded.
+    // As sound::MciDevice::sendString.
     std::int32_t sendString(std::string_view command, std::span<char> reply);
+    // True while a piece is open but no sound output can be had. Any thread.
+    bool outputMissing() const;
 
 private:
-    sound::Device* device();
-
-    QString folder_;
-    // A load still in flight is waited for when the future goes.
-    std::future<std::unique_ptr<sound::Device>> loading_;
-    std::unique_ptr<sound::Device> device_;
-    bool loaded_ = false;
+    sound::AsyncSequencer sequencer_;
+    sound::CommandInterpreter interpreter_{sequencer_};
 };
 
 }  // namespace platform

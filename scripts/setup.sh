@@ -7,7 +7,7 @@ job=${1:-run}
 
 # Building and running the clock.
 run=(
-  cmake g++ make pkg-config qt6-base-dev libfluidsynth-dev
+  cmake g++ make pkg-config qt6-base-dev libfluidsynth-dev libasound2-dev
   libx11-dev  # the tests' reader of the clock face's pixels, configured with the rest
   # a General MIDI SoundFont (FluidSynth's default SoundFont link points at it)
   timgm6mb-soundfont

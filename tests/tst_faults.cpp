@@ -1,14 +1,16 @@
-// Faults of the sound server and of the alarm files while the window plays through a real
-// PulseAudio server of the test's own: none at the start, killed in the middle of a piece, started
-// again, and the playing file deleted or overwritten. Run by tests/with-pulse.sh.
+// Faults of the sound server and of the alarm files while the window plays through the real device
+// and a PulseAudio server of the test's own: none at the start, killed or frozen (SIGSTOP) in the
+// middle of a piece, frozen before Play Alarm, started again, a large file, and the playing file
+// deleted or overwritten. No command string may hold up the window. Run by tests/with-pulse.sh.
 
 #include <QtTest>
+
+#include <signal.h>
 
 #include <chrono>
 #include <thread>
 
-#include "sound/command_interpreter.h"
-#include "sound/fluid_sequencer.h"
+#include "sound/mci_device.h"
 #include "sound/mci_errors.h"
 #include "support/fake_system.h"
 #include "support/figures.h"
@@ -19,10 +21,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// FakeSystem whose command strings go to the real interpreter over FluidSynth and PulseAudio.
+// FakeSystem whose command strings go to the real device over FluidSynth and PulseAudio; it
+// keeps the longest time a string held the caller.
 class DeviceSystem : public FakeSystem {
 public:
-    DeviceSystem() : sequencer(options()) {}
+    DeviceSystem() : device(options()) {}
 
     static sound::SynthOptions options() {
         sound::SynthOptions o;
@@ -31,15 +34,18 @@ public:
         return o;
     }
     std::int32_t sendMciString(std::string_view command, std::span<char> reply) override {
-        const QString text = QString::fromUtf8(command.data(), qsizetype(command.size()));
-        const std::int32_t result = mci.execute(command, reply);
-        if (text.startsWith(QStringLiteral("open sequencer!"))) lastOpen = result;
+        QElapsedTimer held;
+        held.start();
+        const std::int32_t result = device.sendString(command, reply);
+        worstMs = std::max(worstMs, held.elapsed());
         return result;
     }
+    const sound::AsyncSequencer& sound() const { return device.sequencer(); }
+    // Whether the open piece sounds: its position has moved.
+    bool sounding() const { return sound().positionMs() > 0; }
 
-    sound::FluidSequencer sequencer;
-    sound::CommandInterpreter mci{sequencer};
-    std::int32_t lastOpen = -1;
+    sound::MciDevice device;
+    qint64 worstMs = 0;
 };
 
 // A loud organ chord for `ms` milliseconds.
@@ -49,6 +55,17 @@ smf::Bytes chord(int ms) {
     t.noteOff(std::uint32_t(ms * 480 / 500), 0, 48);
     for (int key : {55, 60, 64}) t.noteOff(0, 0, key);
     return smf::file(0, 480, {t.endOfTrack()});
+}
+
+// An organ playing one chord after another, `bytes` long: hours of music.
+smf::Bytes largeFile(std::size_t bytes) {
+    smf::Bytes body = smf::Track().tempo(0, 500'000).program(0, 0, 19).body();
+    const smf::Bytes chord{0x00, 0x90, 0x3C, 0x64, 0x00, 0x90, 0x43, 0x64, 0x83,
+                           0x60, 0x80, 0x3C, 0x40, 0x00, 0x80, 0x43, 0x40};
+    while (body.size() + chord.size() + 4 < bytes)
+        body.insert(body.end(), chord.begin(), chord.end());
+    body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
+    return smf::join(smf::header(0, 1, 480), smf::chunk("MTrk", body));
 }
 
 bool write(const QString& path, const QByteArray& bytes) {
@@ -93,8 +110,12 @@ public:
         }
         return false;
     }
+    // SIGSTOP: the server keeps its socket but answers nothing.
+    void freeze() { ::kill(pid_t(process_.processId()), SIGSTOP); }
+    void thaw() { ::kill(pid_t(process_.processId()), SIGCONT); }
     void kill() {
         if (process_.state() == QProcess::NotRunning) return;
+        thaw();
         process_.kill();
         process_.waitForFinished(10'000);
     }
@@ -117,6 +138,43 @@ private:
     QProcess process_;
 };
 
+// What the server's null sink plays, read from its monitor.
+class Recorder {
+public:
+    bool start(const PulseServer& server) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PULSE_SERVER", server.address());
+        process_.setProcessEnvironment(env);
+        process_.start("parec", {"--raw", "--format=s16le", "--rate=44100", "--channels=2",
+                                 "--device=nullsink.monitor"});
+        if (!process_.waitForStarted(10'000)) return false;
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // a fresh sink wakes up slowly
+        process_.readAllStandardOutput();
+        return true;
+    }
+    ~Recorder() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    // The loudest sample heard from now on, reading until it passes 1000 or `limit` is up.
+    int loudest(std::chrono::seconds limit) {
+        int loudest = 0;
+        process_.readAllStandardOutput();
+        const auto until = Clock::now() + limit;
+        while (loudest < 1000 && Clock::now() < until) {
+            process_.waitForReadyRead(200);
+            const QByteArray pcm = process_.readAllStandardOutput();
+            const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
+            for (qsizetype i = 0; i < pcm.size() / 2; ++i)
+                loudest = std::max(loudest, std::abs(int(samples[i])));
+        }
+        return loudest;
+    }
+
+private:
+    QProcess process_;
+};
+
 struct Window {
     DeviceSystem system;
     app::Form1 form{system};
@@ -130,6 +188,17 @@ struct Window {
     void play(int row) {
         list()->setListIndex(static_cast<std::int16_t>(row));
         probe.Command3_Click();
+    }
+    // Ticks once a second for `seconds`: the alarm must keep its entry and show no progress.
+    bool ticksInPlace(int seconds) {
+        const QString file = probe.AlarmFile();
+        const int row = list()->ListIndex();
+        for (int i = 0; i < seconds; ++i) {
+            probe.Timer1form1_Timer();
+            if (probe.AlarmFile() != file || list()->ListIndex() != row) return false;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        return true;
     }
     // Ticks the alarm until it moves to another file; false when it doesn't within `limit`.
     bool tickUntilAdvance(std::chrono::seconds limit) {
@@ -150,6 +219,7 @@ class FaultsTest : public QObject {
 
     QTemporaryDir dir_;
     QString alarms_;
+    QString long_;
     int faults_ = 0;
 
     QString alarm(const char* name) const { return alarms_ + "/" + name; }
@@ -162,72 +232,138 @@ private slots:
         QVERIFY(write(alarm("a.mid"), chord(1500)));
         QVERIFY(write(alarm("b.mid"), chord(1500)));
         QVERIFY(write(alarm("c.mid"), chord(3000)));
+        // Pieces that last through a fault.
+        long_ = dir_.filePath("long");
+        QVERIFY(QDir().mkpath(long_));
+        QVERIFY(write(long_ + "/one.mid", chord(20000)));
+        QVERIFY(write(long_ + "/two.mid", chord(20000)));
     }
 
-    // No sound server: the clock runs, and Play Alarm fails quietly at once.
+    // No sound server: Play Alarm returns at once, and the alarm keeps its entry while it waits
+    // for output, trying again less and less often.
     void noServerAtStart() {
         qputenv("PULSE_SERVER", QFile::encodeName("unix:" + dir_.filePath("no-server")));
         Window w(alarms_);
         w.probe.Timer1_Timer();  // the clock face
-        const auto start = Clock::now();
         w.play(0);
-        QVERIFY(w.system.lastOpen != sound::mci::ok);
-        QVERIFY(!w.system.mci.isOpen());
-        for (int i = 0; i < 5; ++i) w.probe.Timer1form1_Timer();
+        QVERIFY(w.ticksInPlace(4));
+        QVERIFY(w.system.sound().outputMissing());
+        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(-1));
+        // 0 s, 1 s, 3 s: the fourth comes at 7 s.
+        QVERIFY2(w.system.sound().connectAttempts() <= 3,
+                 qPrintable(QString::number(w.system.sound().connectAttempts())));
         w.probe.Command4_Click();
-        QVERIFY(Clock::now() - start < std::chrono::seconds(20));  // hang guard
+        QVERIFY(!w.system.sound().outputMissing());
+        QVERIFY(w.system.worstMs < 200);
         ++faults_;
     }
 
-    // The server killed in the middle of a piece: the piece still ends on time and the alarm
-    // moves on; started again, the alarm is heard again without anyone pressing a button.
+    // The server killed in the middle of a piece: the alarm keeps its entry and waits; started
+    // again, the piece is heard from its start without anyone pressing a button.
     void serverKilledThenStartedAgain() {
         PulseServer server(dir_.filePath("pulse"));
         QVERIFY(server.start());
         qputenv("PULSE_SERVER", server.address().toUtf8());
-        Window w(alarms_);
+        Window w(long_);
         w.play(0);
-        QCOMPARE(w.system.lastOpen, sound::mci::ok);
+        QTRY_VERIFY_WITH_TIMEOUT(w.system.sounding(), 10'000);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         server.kill();
         ++faults_;
-        QVERIFY(w.tickUntilAdvance(std::chrono::seconds(20)));
-        QCOMPARE(w.list()->ListIndex(), std::int16_t(1));
-        QVERIFY(w.system.lastOpen != sound::mci::ok);  // b, with no server to play it
+        QTRY_VERIFY_WITH_TIMEOUT(w.system.sound().outputMissing(), 10'000);
+        QVERIFY(w.ticksInPlace(3));
+        QCOMPARE(w.list()->ListIndex(), std::int16_t(0));
+        QVERIFY(!w.system.sounding());
 
         QVERIFY(server.start());
         ++faults_;
-        QProcess recorder;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PULSE_SERVER", server.address());
-        recorder.setProcessEnvironment(env);
-        recorder.start("parec", {"--raw", "--format=s16le", "--rate=44100", "--channels=2",
-                                 "--device=nullsink.monitor"});
-        QVERIFY(recorder.waitForStarted(10'000));
-        std::this_thread::sleep_for(std::chrono::seconds(2));  // a fresh sink wakes up slowly
-        recorder.readAllStandardOutput();
-        // A piece that couldn't be opened counts as ended: the alarm goes on trying the next file
-        // at every tick, and plays again by itself once the server is back.
-        const auto retryUntil = Clock::now() + std::chrono::seconds(10);
-        while (w.system.lastOpen != sound::mci::ok && Clock::now() < retryUntil) {
-            w.probe.Timer1form1_Timer();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        QCOMPARE(w.system.lastOpen, sound::mci::ok);
-        int loudest = 0;
-        const auto until = Clock::now() + std::chrono::seconds(10);
-        while (loudest < 1000 && Clock::now() < until) {
-            recorder.waitForReadyRead(200);
-            const QByteArray pcm = recorder.readAllStandardOutput();
-            const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
-            for (qsizetype i = 0; i < pcm.size() / 2; ++i)
-                loudest = std::max(loudest, std::abs(int(samples[i])));
-        }
-        recorder.kill();
-        recorder.waitForFinished();
+        Recorder recorder;
+        QVERIFY(recorder.start(server));
+        const int attempts = w.system.sound().connectAttempts();
+        // The waits between attempts have grown to 4 or 8 s by now.
+        QTRY_VERIFY_WITH_TIMEOUT(w.system.sounding(), 20'000);
+        QVERIFY(w.system.sound().connectAttempts() <= attempts + 2);
+        const int loudest = recorder.loudest(std::chrono::seconds(10));
         w.probe.Command4_Click();
         qInfo("after the restart the loudest sample was %d", loudest);
         QVERIFY(loudest >= 1000);
+        QCOMPARE(w.list()->ListIndex(), std::int16_t(0));
+        QVERIFY(w.system.worstMs < 200);
+    }
+
+    // The server frozen under a playing piece, then Stop Alarm and Play Alarm pressed: no command
+    // string holds the window up, the alarm keeps its entry, and once the server runs again the
+    // piece is heard.
+    void serverFrozenWhilePlaying() {
+        PulseServer server(dir_.filePath("pulse-frozen"));
+        QVERIFY(server.start());
+        qputenv("PULSE_SERVER", server.address().toUtf8());
+        Recorder recorder;
+        QVERIFY(recorder.start(server));
+        Window w(long_);
+        w.play(0);
+        QTRY_VERIFY_WITH_TIMEOUT(w.system.sounding(), 10'000);
+        server.freeze();
+        ++faults_;
+        QVERIFY(w.ticksInPlace(4));
+        QVERIFY(w.system.sound().outputMissing());
+        w.probe.Command4_Click();
+        w.play(0);
+        QVERIFY(w.ticksInPlace(2));
+        QVERIFY(!w.system.sounding());
+        qInfo("longest command string while frozen: %lld ms", w.system.worstMs);
+        QVERIFY(w.system.worstMs < 200);
+
+        server.thaw();
+        QTRY_VERIFY_WITH_TIMEOUT(w.system.sounding(), 20'000);
+        QVERIFY(recorder.loudest(std::chrono::seconds(10)) >= 1000);
+        QCOMPARE(w.list()->ListIndex(), std::int16_t(0));
+        w.probe.Command4_Click();
+    }
+
+    // Play Alarm against a server frozen beforehand: it returns at once, the attempt counts as
+    // no output after about two seconds, and the piece is heard once the server runs again.
+    void serverFrozenBeforePlay() {
+        PulseServer server(dir_.filePath("pulse-frozen-early"));
+        QVERIFY(server.start());
+        qputenv("PULSE_SERVER", server.address().toUtf8());
+        Recorder recorder;
+        QVERIFY(recorder.start(server));
+        Window w(long_);
+        server.freeze();
+        ++faults_;
+        w.play(0);
+        QVERIFY(w.ticksInPlace(3));
+        QVERIFY(w.system.sound().outputMissing());
+        QVERIFY(!w.system.sounding());
+        QVERIFY(w.system.worstMs < 200);
+        server.thaw();
+        QTRY_VERIFY_WITH_TIMEOUT(w.system.sounding(), 20'000);
+        QVERIFY(recorder.loudest(std::chrono::seconds(10)) >= 1000);
+        QCOMPARE(w.list()->ListIndex(), std::int16_t(0));
+        w.probe.Command4_Click();
+    }
+
+    // An 8 MiB file: Play Alarm returns at once and the piece is heard.
+    void largeFilePlays() {
+        PulseServer server(dir_.filePath("pulse-large"));
+        QVERIFY(server.start());
+        qputenv("PULSE_SERVER", server.address().toUtf8());
+        Recorder recorder;
+        QVERIFY(recorder.start(server));
+        QTemporaryDir folder;
+        QVERIFY(write(folder.filePath("large.mid"), largeFile(8u << 20)));
+        Window w(folder.path());
+        QElapsedTimer held;
+        held.start();
+        w.play(0);
+        const qint64 playMs = held.elapsed();
+        qInfo("Play Alarm with an 8 MiB file took %lld ms", playMs);
+        QVERIFY(playMs < 200);
+        QTRY_VERIFY_WITH_TIMEOUT(w.system.sounding(), 20'000);
+        QVERIFY(recorder.loudest(std::chrono::seconds(10)) >= 1000);
+        QVERIFY(w.system.worstMs < 200);
+        w.probe.Command4_Click();
     }
 
     // The playing file overwritten with garbage and the next one deleted: the piece still ends,
@@ -238,16 +374,19 @@ private slots:
         qputenv("PULSE_SERVER", server.address().toUtf8());
         Window w(alarms_);
         w.play(0);
-        QCOMPARE(w.system.lastOpen, sound::mci::ok);
+        QTRY_VERIFY_WITH_TIMEOUT(w.system.sounding(), 10'000);
         QVERIFY(write(alarm("a.mid"), QByteArray(5000, '\xA5')));
         QVERIFY(QFile::remove(alarm("b.mid")));
         faults_ += 2;
         QVERIFY(w.tickUntilAdvance(std::chrono::seconds(20)));
         QCOMPARE(w.probe.AlarmFile(), w.probe.AlarmPaths()[2]);
-        QCOMPARE(w.system.lastOpen, sound::mci::ok);
+        QTRY_VERIFY_WITH_TIMEOUT(w.system.sounding(), 10'000);
         QVERIFY(w.tickUntilAdvance(std::chrono::seconds(20)));
         QCOMPARE(w.probe.AlarmFile(), w.probe.AlarmPaths()[0]);
-        QCOMPARE(w.system.lastOpen, sound::mci::invalidFile);
+        // Refused on the sound thread; the next tick reads it as not open and moves on.
+        QTRY_COMPARE_WITH_TIMEOUT(w.system.sound().refusal(), sound::mci::invalidFile, 10'000);
+        QVERIFY(w.tickUntilAdvance(std::chrono::seconds(5)));
+        QCOMPARE(w.probe.AlarmFile(), w.probe.AlarmPaths()[2]);
         w.probe.Command4_Click();
     }
 

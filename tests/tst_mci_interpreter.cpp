@@ -28,11 +28,13 @@ public:
     void close() override { calls.push_back("close"); }
     std::int64_t lengthMs() const override { return length; }
     std::int64_t positionMs() const override { return position; }
+    bool refused() const override { return refusedLater; }
 
     std::vector<std::string> calls;
     std::int32_t openResult = sound::mci::ok;
     std::int64_t length = 123456;
     std::int64_t position = 42;
+    bool refusedLater = false;
 };
 
 QByteArray callsText(const FakeSequencer& s) {
@@ -59,6 +61,8 @@ private slots:
     void fileNameReachesSequencerWhole_data();
     void fileNameReachesSequencerWhole();
     void failedOpenLeavesNothingOpen();
+    void fileRefusedAfterOpenReadsAsNotOpen_data();
+    void fileRefusedAfterOpenReadsAsNotOpen();
     void clock_data();
     void clock();
 };
@@ -249,6 +253,33 @@ void MciInterpreterTest::failedOpenLeavesNothingOpen() {
     sequencer.openResult = sound::mci::ok;
     QCOMPARE(run(mci, "open sequencer!good.mid alias midi", reply), 0);
     QCOMPARE(callsText(sequencer), QByteArray("open:bad.mid|open:good.mid"));
+}
+
+void MciInterpreterTest::fileRefusedAfterOpenReadsAsNotOpen_data() {
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<int>("code");
+    using namespace sound::mci;
+    for (const char* c :
+         {"play midi", "stop midi", "close midi", "status midi length", "status midi position"}) {
+        QTest::newRow(c) << QByteArray(c) << deviceNotOpen;
+    }
+    QTest::newRow("open") << QByteArray("open sequencer!b.mid alias midi") << ok;
+}
+
+// A sequencer that finds the file bad after open succeeded: the piece is as if never opened, and
+// the sequencer is told to close it.
+void MciInterpreterTest::fileRefusedAfterOpenReadsAsNotOpen() {
+    QFETCH(QByteArray, command);
+    QFETCH(int, code);
+    FakeSequencer sequencer;
+    sound::CommandInterpreter mci(sequencer);
+    QByteArray reply(8, '#');
+    QCOMPARE(run(mci, "open sequencer!a.mid alias midi", reply), 0);
+    sequencer.refusedLater = true;
+    sequencer.calls.clear();
+    QCOMPARE(run(mci, command, reply), code);
+    QCOMPARE(sequencer.calls.front(), std::string("close"));
+    QCOMPARE(mci.isOpen(), code == sound::mci::ok);
 }
 
 void MciInterpreterTest::clock_data() {

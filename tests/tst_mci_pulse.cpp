@@ -65,7 +65,7 @@ private slots:
     void playsAudiblyAndStopSilences();
     void shippedAlarmsPeakNearFullScale();
     // Last: it kills the server.
-    void positionRunsOnWhenTheServerDies();
+    void pieceWaitsWhenTheServerDies();
 };
 
 void MciPulseTest::initTestCase() {
@@ -196,21 +196,26 @@ void MciPulseTest::shippedAlarmsPeakNearFullScale() {
     }
 }
 
-void MciPulseTest::positionRunsOnWhenTheServerDies() {
+void MciPulseTest::pieceWaitsWhenTheServerDies() {
     const qint64 server = qEnvironmentVariableIntValue("DESKCLOCK_PULSE_PID");
     if (server <= 0) QSKIP("the server's process id is not known");
-    const QString song = write(QStringLiteral("short.mid"), organ(2));
+    const QString song = write(QStringLiteral("long.mid"), organ(10));
 
     auto device = std::make_unique<sound::MciDevice>();
     QCOMPARE(send(*device, "open sequencer!" + song.toUtf8() + " alias midi"), 0);
-    QCOMPARE(status(*device, "length"), qint64(2000));
     QCOMPARE(send(*device, "play midi"), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(status(*device, "length"), qint64(10000), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(status(*device, "position") >= 300, 10000);
+    QVERIFY(!device->sequencer().outputMissing());
 
+    // No sound is made any more: the piece goes back to its start and waits for output, so the
+    // alarm neither shows progress nor moves on.
     QCOMPARE(::kill(pid_t(server), SIGKILL), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(status(*device, "position"), qint64(2000), 10000);
-    QTest::qWait(300);
-    QCOMPARE(status(*device, "position"), qint64(2000));
+    QTRY_VERIFY_WITH_TIMEOUT(device->sequencer().outputMissing(), 10000);
+    QCOMPARE(status(*device, "position"), qint64(0));
+    QCOMPARE(status(*device, "length"), qint64(10000));
+    QTest::qWait(1500);
+    QCOMPARE(status(*device, "position"), qint64(0));
 
     // Neither stopping nor destroying may hang on the dead connection.
     const auto start = Clock::now();

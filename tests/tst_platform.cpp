@@ -352,9 +352,9 @@ private slots:
         QCOMPARE(picture.CurrentX(), 0.0F);
     }
 
-    // The device comes from the module beside the program: found, it answers (here: nothing is
-    // open); missing, every command fails as "not ready" and nothing else happens.
-    void soundModuleAnswersOrRefuses_data() {
+    // The commands are answered at once whether the module beside the program is there or
+    // not (here: nothing is open). Missing, it is told once, and an open piece waits for output.
+    void soundModuleAnswersAtOnce_data() {
         QTest::addColumn<bool>("present");
         QTest::addColumn<bool>("preloaded");
         QTest::newRow("beside the program") << true << false;
@@ -362,7 +362,7 @@ private slots:
         QTest::newRow("missing") << false << false;
         QTest::newRow("missing, preloaded") << false << true;
     }
-    void soundModuleAnswersOrRefuses() {
+    void soundModuleAnswersAtOnce() {
         QFETCH(bool, present);
         QFETCH(bool, preloaded);
         QTemporaryDir empty;
@@ -373,10 +373,16 @@ private slots:
                 QRegularExpression(QStringLiteral("^no sound: .*deskclock-sound.so")));
         if (preloaded) sound.preload();
         std::string reply(128, ' ');
-        const std::int32_t result = sound.sendString("status midi length", reply);
-        QCOMPARE(result, present ? 263 : 276);
+        QCOMPARE(sound.sendString("status midi length", reply), 263);
         QCOMPARE(reply, std::string(128, ' '));
-        QCOMPARE(sound.sendString("close midi", reply), present ? 263 : 276);
+        QCOMPARE(sound.sendString("close midi", reply), 263);
+        QVERIFY(!sound.outputMissing());
+        if (present) return;  // an open would reach for the machine's sound
+        QCOMPARE(sound.sendString("open sequencer!/nowhere/a.mid alias midi", reply), 0);
+        QTRY_VERIFY(sound.outputMissing());
+        QCOMPARE(sound.sendString("status midi length", reply), 0);
+        QCOMPARE(sound.sendString("close midi", reply), 0);
+        QVERIFY(!sound.outputMissing());
     }
 
     // Redrawing what is already shown repaints nothing; a changed character repaints about its

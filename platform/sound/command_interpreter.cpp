@@ -49,6 +49,11 @@ std::optional<Verb> verbOf(std::string_view command) {
 }  // namespace
 
 std::int32_t CommandInterpreter::execute(std::string_view command, std::span<char> reply) {
+    // A piece found unplayable after its open is as if never opened.
+    if (open_ && sequencer_.refused()) {
+        sequencer_.close();
+        open_ = false;
+    }
     if (command.starts_with(openPrefix)) {
         // The alias is taken from the last " alias ", so nothing inside a file name can change
         // what the command does.

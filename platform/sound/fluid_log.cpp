@@ -1,5 +1,8 @@
 #include "sound/fluid_log.h"
 
+#include <cstdarg>  // before ALSA's header, which needs va_list
+
+#include <alsa/error.h>
 #include <fluidsynth.h>
 
 #include <cstdio>
@@ -32,10 +35,26 @@ bool aboutLiveInputTiming(std::string_view message) {
     return message.starts_with("You have chosen 'audio.period-size'");
 }
 
+thread_local bool quietHere = false;
+
 // Called from the audio thread too: one fprintf per message keeps lines whole.
 void writeToStderr(int level, const char* message, void*) {
+    if (quietHere && level != FLUID_PANIC) return;
     if (level == FLUID_WARN && aboutLiveInputTiming(message)) return;
     std::fprintf(stderr, "deskclock: sound %s: %s\n", levelName(level), message);
+}
+
+// ALSA's own messages, which the alsa driver's attempts bring, go the same way.
+void writeAlsaToStderr(const char* file, int line, const char* function, int error,
+                       const char* format, ...) {
+    if (quietHere) return;
+    char message[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    std::fprintf(stderr, "deskclock: sound alsa: %s:%d (%s) %s%s%s\n", file, line, function,
+                 message, error ? ": " : "", error ? snd_strerror(error) : "");
 }
 
 }  // namespace
@@ -43,12 +62,21 @@ void writeToStderr(int level, const char* message, void*) {
 void routeFluidLog() {
     static std::once_flag once;
     std::call_once(once, [] {
+        snd_lib_error_set_handler(writeAlsaToStderr);
         const bool verbose = std::getenv("DESKCLOCK_SOUND_DEBUG") != nullptr;
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
             const bool chatter = level == FLUID_INFO || level == FLUID_DBG;
             fluid_set_log_function(level, chatter && !verbose ? nullptr : writeToStderr, nullptr);
         }
     });
+}
+
+QuietFluidLog::QuietFluidLog(bool quiet) : before_(quietHere) {
+    quietHere = quietHere || quiet;
+}
+
+QuietFluidLog::~QuietFluidLog() {
+    quietHere = before_;
 }
 
 }  // namespace sound

@@ -7,4 +7,17 @@ namespace sound {
 // set. Safe to call from any thread, any number of times.
 void routeFluidLog();
 
+// While one lives, FluidSynth's messages made on its thread are not shown (when `quiet`): for
+// attempts that repeat a failure already told.
+class QuietFluidLog {
+public:
+    explicit QuietFluidLog(bool quiet);
+    ~QuietFluidLog();
+    QuietFluidLog(const QuietFluidLog&) = delete;
+    QuietFluidLog& operator=(const QuietFluidLog&) = delete;
+
+private:
+    bool before_;
+};
+
 }  // namespace sound

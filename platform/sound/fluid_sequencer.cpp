@@ -5,6 +5,7 @@
 #include <malloc.h>
 #endif
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -28,11 +29,13 @@ struct FluidDeleter {
     void operator()(fluid_synth_t* p) const { delete_fluid_synth(p); }
     void operator()(fluid_player_t* p) const { delete_fluid_player(p); }
     void operator()(fluid_audio_driver_t* p) const { delete_fluid_audio_driver(p); }
+    void operator()(fluid_sequencer_t* p) const { delete_fluid_sequencer(p); }
 };
 using SettingsPtr = std::unique_ptr<fluid_settings_t, FluidDeleter>;
 using SynthPtr = std::unique_ptr<fluid_synth_t, FluidDeleter>;
 using PlayerPtr = std::unique_ptr<fluid_player_t, FluidDeleter>;
 using DriverPtr = std::unique_ptr<fluid_audio_driver_t, FluidDeleter>;
+using FluidSequencerPtr = std::unique_ptr<fluid_sequencer_t, FluidDeleter>;
 
 // Far above any alarm tune; keeps a wrongly chosen huge file from being read into memory.
 constexpr std::uintmax_t maxFileBytes = 16 * 1024 * 1024;
@@ -102,6 +105,9 @@ int forwardEvent(void* data, fluid_midi_event_t* event) noexcept {
 struct FluidSequencer::Engine {
     SettingsPtr settings;
     SynthPtr synth;  // holds the SoundFont: it is unloaded with the synthesizer
+    // Counts the milliseconds the synthesizer has rendered: it stands still when no output
+    // takes sound. Declared after the synthesizer, so that it goes first.
+    FluidSequencerPtr rendered;
 
     static std::unique_ptr<Engine> load(const SynthOptions& options);
 };
@@ -157,6 +163,12 @@ std::unique_ptr<FluidSequencer::Engine> FluidSequencer::Engine::load(const Synth
         }
         soundFont = options.fallbackSoundFont;
     }
+    engine->rendered.reset(new_fluid_sequencer2(0));
+    if (!engine->rendered || fluid_sequencer_register_fluidsynth(
+                                 engine->rendered.get(), engine->synth.get()) == FLUID_FAILED) {
+        fluid_log(FLUID_WARN, "cannot count the rendered sound; a stuck output goes unnoticed");
+        engine->rendered.reset();
+    }
     fluid_log(FLUID_INFO, "synthesizer ready with %s", soundFont.c_str());
 #ifdef __GLIBC__
     // The SoundFont's loader leaves megabytes of scratch memory free but resident.
@@ -198,19 +210,44 @@ bool FluidSequencer::ensureEngine() {
 }
 
 std::int32_t FluidSequencer::open(std::string_view path) {
+    if (const std::int32_t error = load(path); error != mci::ok) return error;
+    const std::int32_t result = connect();
+    if (result != mci::ok) close();
+    return result;
+}
+
+std::int32_t FluidSequencer::load(std::string_view path) {
     close();
     std::vector<std::uint8_t> bytes;
     if (const std::int32_t error = readFile(path, bytes); error != mci::ok) return error;
     // FluidSynth would take any file and only fail later in its audio thread: check it here
     // and hand it the reader's normalized copy.
-    const std::optional<midi::Song> song = midi::readSong(bytes);
+    std::optional<midi::Song> song = midi::readSong(bytes);
     // A piece without length has nothing to play and would never end.
     if (!song || song->lengthMs <= 0) return mci::invalidFile;
+    song_ = std::move(song);
+    return mci::ok;
+}
 
+std::int64_t FluidSequencer::loadedLengthMs() const {
+    return song_ ? song_->lengthMs : 0;
+}
+
+std::int32_t FluidSequencer::connect() {
+    if (!song_) return mci::deviceNotOpen;
+    disconnect();
+    // A failure is told once; the attempts that follow it fail quietly until one succeeds.
+    const QuietFluidLog quiet(connectFailed_);
+    const std::int32_t result = startOutput();
+    connectFailed_ = result != mci::ok;
+    return result;
+}
+
+std::int32_t FluidSequencer::startOutput() {
     if (!ensureEngine()) return mci::deviceNotReady;
     fluid_synth_t* synth = engine_->synth.get();
 
-    auto piece = std::make_unique<Piece>(synth, song->lengthMs);
+    auto piece = std::make_unique<Piece>(synth, song_->lengthMs);
     piece->player.reset(new_fluid_player(synth));
     if (!piece->player) {
         fluid_log(FLUID_ERR, "cannot create the MIDI player");
@@ -218,8 +255,8 @@ std::int32_t FluidSequencer::open(std::string_view path) {
     }
     if (fluid_player_set_playback_callback(piece->player.get(), forwardEvent, &piece->gate) !=
             FLUID_OK ||
-        fluid_player_add_mem(piece->player.get(), song->normalized.data(),
-                             song->normalized.size()) != FLUID_OK) {
+        fluid_player_add_mem(piece->player.get(), song_->normalized.data(),
+                             song_->normalized.size()) != FLUID_OK) {
         fluid_log(FLUID_ERR, "cannot hand the piece to the MIDI player");
         return mci::deviceNotReady;
     }
@@ -231,9 +268,19 @@ std::int32_t FluidSequencer::open(std::string_view path) {
             fluid_log(FLUID_WARN, "unknown audio driver %s", name.c_str());
             continue;
         }
+        const auto started = std::chrono::steady_clock::now();
         piece->driver = createLimitedDriver(engine_->settings.get(), synth);
         if (piece->driver) {
             piece->driverName = name;
+            break;
+        }
+        const auto waited = std::chrono::steady_clock::now() - started;
+        if (waited >= options_.serverTimeout) {
+            fluid_log(FLUID_ERR,
+                      "the %s driver waited %lld ms for a sound server that does not answer",
+                      name.c_str(),
+                      static_cast<long long>(
+                          std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
             break;
         }
     }
@@ -293,9 +340,18 @@ void FluidSequencer::stop() {
 }
 
 void FluidSequencer::close() {
+    disconnect();
+    song_.reset();
+}
+
+void FluidSequencer::disconnect() {
     if (!piece_) return;
     stop();
     piece_.reset();
+}
+
+std::int64_t FluidSequencer::renderedMs() const {
+    return engine_ && engine_->rendered ? fluid_sequencer_get_tick(engine_->rendered.get()) : -1;
 }
 
 std::int64_t FluidSequencer::lengthMs() const {

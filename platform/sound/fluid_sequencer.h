@@ -1,12 +1,16 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "midi/song.h"
+#include "sound/backend.h"
 #include "sound/sequencer.h"
 
 namespace sound {
@@ -35,11 +39,17 @@ struct SynthOptions {
     // Loads only the samples of the instruments in use: a big SoundFont takes a fifth of the
     // memory.
     bool dynamicSampleLoading = true;
+    // A driver that takes this long to start has met a sound server that does not answer (the
+    // pulseaudio driver gives up after 30 s): the other drivers are not tried in the same
+    // attempt, since ALSA's default device leads to the same server.
+    std::chrono::milliseconds serverTimeout{2000};
 };
 
 // The Sequencer over FluidSynth: one synthesizer with its SoundFont for the life of the object,
-// and per open piece a MIDI player and an audio driver. Not thread-safe: one caller at a time.
-class FluidSequencer final : public Sequencer {
+// and per open piece a MIDI player and an audio driver. As a Sequencer each call does all its
+// work at once; as a Backend the file and the output come in separate steps. Not thread-safe:
+// one caller at a time.
+class FluidSequencer final : public Sequencer, public Backend {
 public:
     explicit FluidSequencer(SynthOptions options = {});
     ~FluidSequencer() override;
@@ -57,6 +67,12 @@ public:
     std::int64_t lengthMs() const override;
     std::int64_t positionMs() const override;
 
+    std::int32_t load(std::string_view path) override;
+    std::int64_t loadedLengthMs() const override;
+    std::int32_t connect() override;
+    void disconnect() override;
+    std::int64_t renderedMs() const override;
+
     // The audio driver that the open piece plays through, empty when none is open.
     std::string driverName() const;
 
@@ -65,8 +81,11 @@ private:
     struct Piece;
 
     bool ensureEngine();
+    std::int32_t startOutput();
 
     SynthOptions options_;
+    std::optional<midi::Song> song_;  // the loaded file
+    bool connectFailed_ = false;      // the last connect failed, and said why
     std::future<std::unique_ptr<Engine>> loading_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Piece> piece_;

@@ -3,31 +3,44 @@
 #include <mutex>
 
 #include "sound/command_interpreter.h"
-#include "sound/fluid_sequencer.h"
 
 namespace sound {
 
-// The lock lets the caller use the device from more than one thread; the audio thread never
-// touches it.
+// The lock lets the caller use the device from more than one thread; it is never held while
+// FluidSynth works.
 struct MciDevice::Impl {
+    Impl(SynthOptions options, AsyncSequencer::Timing timing)
+        : sequencer(
+              [options = std::move(options)]() -> std::unique_ptr<Backend> {
+                  auto fluid = std::make_unique<FluidSequencer>(options);
+                  fluid->preload();
+                  return fluid;
+              },
+              std::move(timing)) {}
+
     std::mutex mutex;
-    FluidSequencer sequencer;
+    AsyncSequencer sequencer;
     CommandInterpreter interpreter{sequencer};
 };
 
-MciDevice::MciDevice() : impl_(std::make_unique<Impl>()) {}
+MciDevice::MciDevice(SynthOptions options, AsyncSequencer::Timing timing)
+    : impl_(std::make_unique<Impl>(std::move(options), std::move(timing))) {}
 
-// Closes an open piece (the audio driver first) and waits for a preload still in flight.
+// Ends the sound thread, which closes an open piece; one stuck on a sound server that does not
+// answer is left behind.
 MciDevice::~MciDevice() = default;
 
 void MciDevice::preload() {
-    std::lock_guard lock(impl_->mutex);
     impl_->sequencer.preload();
 }
 
 std::int32_t MciDevice::sendString(std::string_view command, std::span<char> reply) {
     std::lock_guard lock(impl_->mutex);
     return impl_->interpreter.execute(command, reply);
+}
+
+const AsyncSequencer& MciDevice::sequencer() const {
+    return impl_->sequencer;
 }
 
 }  // namespace sound

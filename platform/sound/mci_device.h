@@ -1,23 +1,34 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <string_view>
 
-#include "sound/device.h"
+#include "sound/async_sequencer.h"
+#include "sound/fluid_sequencer.h"
 
 namespace sound {
 
 // The MIDI sequencer behind the command strings "open sequencer!<file> alias midi", "play midi",
 // "stop midi", "close midi", "status midi length" and "status midi position", over FluidSynth
-// and the desktop's sound server.
-class MciDevice : public Device {
+// and the desktop's sound server. No command waits for the file, the synthesizer or the server:
+// FluidSynth runs on the sound thread of an AsyncSequencer.
+class MciDevice {
 public:
-    MciDevice();
-    ~MciDevice() override;
+    explicit MciDevice(SynthOptions options = {}, AsyncSequencer::Timing timing = {});
+    ~MciDevice();
     MciDevice(const MciDevice&) = delete;
     MciDevice& operator=(const MciDevice&) = delete;
 
-    void preload() override;
-    std::int32_t sendString(std::string_view command, std::span<char> reply) override;
+    // Loads the synthesizer and its SoundFont on the sound thread.
+    void preload();
+
+    // Carries out one command string (UTF-8). Returns 0 on success, an error code otherwise.
+    // A reply is written into `reply` in place: the text, one NUL, the rest as it was.
+    std::int32_t sendString(std::string_view command, std::span<char> reply);
+
+    const AsyncSequencer& sequencer() const;
 
 private:
     struct Impl;

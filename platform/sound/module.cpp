@@ -1,8 +1,10 @@
 #include "sound/module.h"
 
-#include "sound/mci_device.h"
+#include "sound/fluid_sequencer.h"
 
-extern "C" __attribute__((visibility("default"))) void deskclock_create_sound_device(
-    std::unique_ptr<sound::Device>* device) {
-    *device = std::make_unique<sound::MciDevice>();
+extern "C" __attribute__((visibility("default"))) void deskclock_create_sound_backend(
+    std::unique_ptr<sound::Backend>* backend) {
+    auto fluid = std::make_unique<sound::FluidSequencer>();
+    fluid->preload();
+    *backend = std::move(fluid);
 }

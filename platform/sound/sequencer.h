@@ -21,6 +21,9 @@ public:
 
     virtual std::int64_t lengthMs() const = 0;
     virtual std::int64_t positionMs() const = 0;
+    // True once an open that succeeded has found the file unplayable after all: the piece then
+    // reads as not open.
+    virtual bool refused() const { return false; }
 };
 
 }  // namespace sound

@@ -1,0 +1,295 @@
+// The sound thread's states over a backend of the test's own, with a clock the test moves: what
+// the command strings answer while a file is read, while no output can be had, while the backend
+// hangs, and when the output is lost under a playing piece.
+
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "sound/async_sequencer.h"
+#include "sound/command_interpreter.h"
+#include "sound/mci_errors.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// What the backend does, shared with the test; it outlives a backend left on a stuck thread.
+struct Script {
+    std::mutex mutex;
+    std::condition_variable released;
+    std::int32_t loadResult = sound::mci::ok;
+    std::int32_t connectResult = sound::mci::noAudioOutput;
+    bool hang = false;             // connect waits until the test lets it go
+    bool renders = true;           // the output makes sound
+    std::int64_t rendered = 0;     // grows at every look while it renders
+    std::vector<qint64> connects;  // the test clock's milliseconds at each connect
+    QStringList calls;
+    std::atomic<bool> destroyed = false;
+    std::atomic<qint64> clockMs = 0;
+
+    Clock::time_point now() const {
+        return Clock::time_point(std::chrono::hours(1000)) +
+               std::chrono::milliseconds(clockMs.load());
+    }
+};
+
+class ScriptedBackend final : public sound::Backend {
+public:
+    explicit ScriptedBackend(std::shared_ptr<Script> script) : s(std::move(script)) {}
+    ~ScriptedBackend() override { s->destroyed = true; }
+
+    std::int32_t load(std::string_view path) override {
+        std::lock_guard lock(s->mutex);
+        s->calls << "load " + QString::fromUtf8(path.data(), qsizetype(path.size()));
+        return s->loadResult;
+    }
+    std::int64_t loadedLengthMs() const override { return 10000; }
+    std::int32_t connect() override {
+        std::unique_lock lock(s->mutex);
+        s->calls << "connect";
+        s->connects.push_back(s->clockMs);
+        s->released.wait(lock, [this] { return !s->hang; });
+        return s->connectResult;
+    }
+    std::int32_t play() override { return record("play"); }
+    void stop() override { record("stop"); }
+    void disconnect() override { record("disconnect"); }
+    std::int64_t renderedMs() const override {
+        std::lock_guard lock(s->mutex);
+        if (s->renders) ++s->rendered;
+        return s->rendered;
+    }
+
+private:
+    std::int32_t record(const QString& call) {
+        std::lock_guard lock(s->mutex);
+        s->calls << call;
+        return sound::mci::ok;
+    }
+    std::shared_ptr<Script> s;
+};
+
+struct Device {
+    explicit Device(std::shared_ptr<Script> script)
+        : s(script),
+          sequencer([script] { return std::make_unique<ScriptedBackend>(script); },
+                    timing(script)) {}
+
+    static sound::SoundTiming timing(const std::shared_ptr<Script>& script) {
+        sound::SoundTiming t;
+        t.now = [script] { return script->now(); };
+        return t;
+    }
+    std::int32_t send(const char* command) {
+        char reply[32] = "";
+        return mci.execute(command, reply);
+    }
+    qint64 status(const char* what) {
+        char reply[32] = "";
+        const QByteArray command = QByteArray("status midi ") + what;
+        if (mci.execute(command.toStdString(), reply) != 0) return -1;
+        return QByteArray(reply).toLongLong();
+    }
+    void advance(qint64 ms) {
+        s->clockMs += ms;
+        sequencer.wake();
+    }
+    int connects() {
+        std::lock_guard lock(s->mutex);
+        return int(s->connects.size());
+    }
+    qsizetype count(const QString& call) {
+        std::lock_guard lock(s->mutex);
+        return s->calls.count(call);
+    }
+
+    std::shared_ptr<Script> s;
+    sound::AsyncSequencer sequencer;
+    sound::CommandInterpreter mci{sequencer};
+};
+
+}  // namespace
+
+class MciAsyncTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Read, connected, played, stopped, closed: length and position as the alarm's monitor reads
+    // them.
+    void answersInEachState() {
+        auto script = std::make_shared<Script>();
+        script->connectResult = sound::mci::ok;
+        Device d(script);
+        QCOMPARE(d.send("open sequencer!/a.mid alias midi"), 0);
+        QCOMPARE(d.send("play midi"), 0);
+        QTRY_VERIFY(d.sequencer.sounding());
+        QCOMPARE(d.count("play"), qsizetype(1));
+        QCOMPARE(d.status("length"), qint64(10000));
+        QCOMPARE(d.status("position"), qint64(0));
+        d.advance(1500);
+        QCOMPARE(d.status("position"), qint64(1500));
+        QCOMPARE(d.send("stop midi"), 0);
+        d.advance(1000);
+        QCOMPARE(d.status("position"), qint64(1500));
+        QCOMPARE(d.send("play midi"), 0);  // from the start again
+        QCOMPARE(d.status("position"), qint64(0));
+        QTRY_VERIFY(d.sequencer.sounding());
+        QCOMPARE(d.count("play"), qsizetype(2));
+        d.advance(200);
+        QCOMPARE(d.status("position"), qint64(200));
+        QCOMPARE(d.send("close midi"), 0);
+        QCOMPARE(d.status("length"), qint64(-1));
+        QTRY_COMPARE(d.count("disconnect"), qsizetype(1));
+        QVERIFY(!d.sequencer.outputMissing());
+    }
+
+    // A file found bad after its open reads as not open, so the alarm moves on; it is not a
+    // missing output.
+    void badFileReadsAsNotOpen_data() {
+        QTest::addColumn<int>("code");
+        QTest::newRow("missing") << sound::mci::fileNotFound;
+        QTest::newRow("not a MIDI file") << sound::mci::invalidFile;
+    }
+    void badFileReadsAsNotOpen() {
+        QFETCH(int, code);
+        auto script = std::make_shared<Script>();
+        script->loadResult = code;
+        Device d(script);
+        QCOMPARE(d.send("open sequencer!/bad.mid alias midi"), 0);
+        d.send("play midi");  // the refusal may come before it
+        QTRY_VERIFY(d.sequencer.refused());
+        QCOMPARE(d.sequencer.refusal(), code);
+        QVERIFY(!d.sequencer.outputMissing());
+        QCOMPARE(d.status("length"), qint64(-1));
+        QCOMPARE(d.connects(), 0);
+        QCOMPARE(d.send("close midi"), sound::mci::deviceNotOpen);
+        script->loadResult = sound::mci::ok;
+        QCOMPARE(d.send("open sequencer!/good.mid alias midi"), 0);
+        QTRY_COMPARE(d.status("length"), qint64(10000));
+    }
+
+    // No output: the piece keeps its place at position 0, and the attempts come 1, 2, 4 ... s
+    // apart, at most 30 s; the first that finds output plays the piece from its start.
+    void noOutputTriesAgainLessOften() {
+        auto script = std::make_shared<Script>();
+        Device d(script);
+        QCOMPARE(d.send("open sequencer!/a.mid alias midi"), 0);
+        QCOMPARE(d.send("play midi"), 0);
+        QTRY_COMPARE(d.sequencer.connectAttempts(), 1);
+        QVERIFY(d.sequencer.outputMissing());
+        const qint64 pauses[] = {1000, 2000, 4000, 8000, 16000, 30000, 30000};
+        for (qint64 pause : pauses) {
+            const int before = d.sequencer.connectAttempts();
+            d.advance(pause - 1);
+            QTest::qWait(30);
+            QCOMPARE(d.connects(), before);  // not early
+            d.advance(1);
+            QTRY_COMPARE(d.sequencer.connectAttempts(), before + 1);
+            QCOMPARE(d.status("length"), qint64(10000));
+            QCOMPARE(d.status("position"), qint64(0));
+        }
+        QCOMPARE(script->connects,
+                 (std::vector<qint64>{0, 1000, 3000, 7000, 15000, 31000, 61000, 91000}));
+        QCOMPARE(d.count("play"), qsizetype(0));
+        {
+            std::lock_guard lock(script->mutex);
+            script->connectResult = sound::mci::ok;
+        }
+        d.advance(30000);
+        QTRY_VERIFY(d.sequencer.sounding());
+        QCOMPARE(d.count("play"), qsizetype(1));
+        QVERIFY(!d.sequencer.outputMissing());
+        d.advance(700);
+        QCOMPARE(d.status("position"), qint64(700));
+        QCOMPARE(d.count("load /a.mid"), qsizetype(1));  // the file is read once
+    }
+
+    // A backend stuck in connect holds up no call, counts as no output after 2 s, and neither
+    // Stop Alarm nor the end of the program waits for it.
+    void hungBackendHoldsNothingUp() {
+        auto script = std::make_shared<Script>();
+        script->hang = true;
+        auto d = std::make_unique<Device>(script);
+        QElapsedTimer held;
+        qint64 worst = 0;
+        const auto timed = [&](const char* command) {
+            held.start();
+            const std::int32_t result = d->send(command);
+            worst = std::max(worst, held.elapsed());
+            return result;
+        };
+        QCOMPARE(timed("open sequencer!/a.mid alias midi"), 0);
+        QCOMPARE(timed("play midi"), 0);
+        QTRY_COMPARE(d->connects(), 1);
+        QCOMPARE(timed("status midi length"), 0);
+        QVERIFY(!d->sequencer.outputMissing());
+        d->advance(2000);
+        QVERIFY(d->sequencer.outputMissing());
+        QCOMPARE(timed("status midi position"), 0);
+        QCOMPARE(timed("stop midi"), 0);
+        QCOMPARE(timed("close midi"), 0);
+        QCOMPARE(timed("open sequencer!/b.mid alias midi"), 0);
+        QCOMPARE(timed("play midi"), 0);
+        QCOMPARE(d->status("length"), qint64(0));
+        held.start();
+        d.reset();
+        const qint64 exit = held.elapsed();
+        qInfo("worst call %lld ms; destroyed in %lld ms with the backend stuck", worst, exit);
+        QVERIFY(worst < 200);
+        QVERIFY(exit < 2000);
+        QVERIFY(!script->destroyed);
+        {
+            std::lock_guard lock(script->mutex);
+            script->hang = false;
+        }
+        script->released.notify_all();
+        QTRY_VERIFY(script->destroyed);  // the thread left behind cleans up after itself
+    }
+
+    // Output that stops taking sound under a playing piece: the piece goes back to its start and
+    // waits; when output is back it plays from its start.
+    void lostOutputStartsThePieceAgain() {
+        auto script = std::make_shared<Script>();
+        script->connectResult = sound::mci::ok;
+        Device d(script);
+        QCOMPARE(d.send("open sequencer!/a.mid alias midi"), 0);
+        QCOMPARE(d.send("play midi"), 0);
+        QTRY_VERIFY(d.sequencer.sounding());
+        for (int i = 0; i < 4; ++i) {  // sound is made
+            d.advance(500);
+            QTest::qWait(300);
+        }
+        QVERIFY(!d.sequencer.outputMissing());
+        QCOMPARE(d.status("position"), qint64(2000));
+        {
+            std::lock_guard lock(script->mutex);
+            script->renders = false;
+        }
+        QTest::qWait(300);
+        d.advance(3000);
+        QTRY_VERIFY(d.sequencer.outputMissing());
+        QCOMPARE(d.status("position"), qint64(0));
+        QCOMPARE(d.status("length"), qint64(10000));
+        QTRY_COMPARE(d.count("disconnect"), qsizetype(1));
+        {
+            std::lock_guard lock(script->mutex);
+            script->renders = true;
+        }
+        d.advance(1000);
+        QTRY_VERIFY(d.sequencer.sounding());
+        QCOMPARE(d.count("play"), qsizetype(2));
+        QVERIFY(!d.sequencer.outputMissing());
+        d.advance(300);
+        QCOMPARE(d.status("position"), qint64(300));
+    }
+};
+
+QTEST_GUILESS_MAIN(MciAsyncTest)
+#include "tst_mci_async.moc"

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The real window while the sound server hangs: the PulseAudio server frozen (SIGSTOP) under a
+# playing alarm, Stop Alarm and Play Alarm pressed while it is frozen, then the window closed while
+# it is frozen again. The clock face must change every second throughout (no command string holds
+# the window's thread), the alarm must be heard again once the server runs (SIGCONT), and the
+# program must end promptly. Runs inside with-pulse.sh.
+# Usage: x11_sound_hang.sh DESKCLOCK SOUND_WATCH
+set -euo pipefail
+program=$1
+watch=$2
+server=${DESKCLOCK_PULSE_PID:?run inside with-pulse.sh}
+work=$(mktemp -d)
+source "$(dirname "$0")/support/x11.sh"
+pids=()
+cleanup() {
+    set +e
+    kill -CONT "$server" 2>/dev/null
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+    return 0
+}
+trap cleanup EXIT
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+fail() {
+    echo "FAIL: $*"
+    tail -n 20 "$work"/*.log
+    exit 1
+}
+
+mkdir "$work/app"
+cp "$program" "$work/app/deskclock"
+cp "$(dirname "$program")/deskclock-sound.so" "$work/app/"
+# An organ chord held for sixteen seconds.
+printf 'MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x20%b%b' \
+    '\0\xc0\x13\0\x90\x3c\x64\0\x90\x40\x64\0\x90\x43\x64' \
+    '\xf8\0\x80\x3c\x40\0\x80\x40\x40\0\x80\x43\x40\0\xff\x2f\0' >"$work/app/Organ.mid"
+
+start_xvfb || fail "Xvfb did not start"
+pids+=("$xvfb_pid")
+export XDG_RUNTIME_DIR=$work
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+start_openbox || fail "openbox did not start"
+pids+=("$wm_pid")
+pactl set-default-sink nullsink
+# When the sink passes from silence to sound and back, into the file $1. A recorder frozen with the
+# server sees no silence, so each phase has a recorder of its own.
+listen() {
+    parec --raw --latency-msec=10 --format=s16le --rate=44100 --channels=2 \
+        --device=nullsink.monitor 2>>"$work/parec.log" | "$watch" 300 500 >"$1" &
+    pids+=($!)
+}
+listen "$work/events"
+
+"$work/app/deskclock" >"$work/clock.log" 2>&1 &
+clock=$!
+pids+=("$clock")
+window=$(find_window)
+[[ -n $window ]] || fail "no window"
+sleep 1
+
+click() {  # x y in pixels from the window's top left
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    sleep 0.3
+}
+heard_since() {  # wall-clock ms; waits up to $2 s for sound that began at or after it
+    for _ in $(seq $(($2 * 10))); do
+        awk -v t="$1" '$1 == "sound" && $2 >= t {found = 1} END {exit !found}' "$work/events"* &&
+            return 0
+        sleep 0.1
+    done
+    return 1
+}
+shot() { import -window "$window" png:- 2>/dev/null | md5sum; }
+# The window draws a new face every second: over $1 screenshots 1.05 s apart the face may stay
+# the same across one interval (a slow tick on a busy machine), never across two running.
+face_keeps_changing() {
+    local before now still=0
+    before=$(shot)
+    for _ in $(seq "$1"); do
+        sleep 1.05
+        now=$(shot)
+        if [[ $now == "$before" ]]; then
+            ((++still < 2)) || return 1
+        else
+            still=0
+        fi
+        before=$now
+    done
+}
+
+click 640 24  # the alarm
+click 646 116 # Play Alarm
+heard_since 0 15 || fail "the alarm was never heard"
+
+kill -STOP "$server"
+face_keeps_changing 5 || fail "the face stood still while the sound server was frozen"
+click 646 151 # Stop Alarm
+click 646 116 # Play Alarm
+face_keeps_changing 3 || fail "the face stood still after Stop and Play Alarm, server frozen"
+thawed=$(now_ms)
+kill -CONT "$server"
+listen "$work/events.thawed"
+# What the frozen server still held comes out first: the piece counts once the device has output
+# again and the sink still sounds a few seconds later.
+for _ in $(seq 200); do
+    grep -q 'sound output is back' "$work/clock.log" && break
+    sleep 0.1
+done
+grep -q 'sound output is back' "$work/clock.log" || fail "no output after the server ran again"
+echo "output back $(($(now_ms) - thawed)) ms after the server ran again"
+sleep 4
+[[ $(tail -n 1 "$work/events.thawed" | cut -d' ' -f1) == sound ]] ||
+    fail "the alarm was not heard after the server ran again"
+
+# Closing the window while the server is frozen ends the program all the same.
+kill -STOP "$server"
+sleep 3
+closed=$(now_ms)
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+for _ in $(seq 50); do kill -0 "$clock" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$clock" 2>/dev/null && fail "the program did not end when its window was closed"
+echo "ended $(($(now_ms) - closed)) ms after the window was closed, server frozen"
+kill -CONT "$server"
+
+# One line per change of the sound's state, not one per tick.
+lines=$(grep -c '^deskclock: sound: ' "$work/clock.log" || true)
+echo "the program wrote $lines state lines:"
+grep '^deskclock: sound: ' "$work/clock.log" || true
+((lines <= 8)) || fail "too many lines in the log"
+echo "ok"
