@@ -14,14 +14,26 @@ namespace {
 // On the sound thread. Never unloaded: the sound thread runs code of the module until the
 // program ends.
 std::unique_ptr<sound::Backend> loadBackend(const QString& folder, bool& warned) {
-    QLibrary library(QDir(folder).filePath(QStringLiteral("deskclock-sound.so")));
-    const auto create = reinterpret_cast<deskclock_create_sound_backend_fn>(
-        library.resolve("deskclock_create_sound_backend"));
-    if (!create) {
-        if (!warned) qWarning("no sound: %s", qPrintable(library.errorString()));
+    auto refuse = [&warned](const QString& why) {
+        if (!warned) qWarning("no sound: %s", qPrintable(why));
         warned = true;
         return nullptr;
+    };
+    QLibrary library(QDir(folder).filePath(QStringLiteral("deskclock-sound.so")));
+    const auto interface = reinterpret_cast<deskclock_sound_interface_fn>(
+        library.resolve("deskclock_sound_interface"));
+    if (!interface) return refuse(library.errorString());
+    if (const int theirs = interface(); theirs != sound::moduleInterface) {
+        return refuse(QStringLiteral("%1 belongs to another build of deskclock (interface %2, "
+                                     "this program needs %3); install the program and its "
+                                     "module together")
+                          .arg(library.fileName())
+                          .arg(theirs)
+                          .arg(sound::moduleInterface));
     }
+    const auto create = reinterpret_cast<deskclock_create_sound_backend_fn>(
+        library.resolve("deskclock_create_sound_backend"));
+    if (!create) return refuse(library.errorString());
     std::unique_ptr<sound::Backend> backend;
     create(&backend);
     return backend;

@@ -355,22 +355,34 @@ private slots:
     // The commands are answered at once whether the module beside the program is there or
     // not (here: nothing is open). Missing, it is told once, and an open piece waits for output.
     void soundModuleAnswersAtOnce_data() {
-        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("module");
         QTest::addColumn<bool>("preloaded");
-        QTest::newRow("beside the program") << true << false;
-        QTest::newRow("beside the program, preloaded") << true << true;
-        QTest::newRow("missing") << false << false;
-        QTest::newRow("missing, preloaded") << false << true;
+        for (const bool preloaded : {false, true}) {
+            const char* const how = preloaded ? ", preloaded" : "";
+            QTest::addRow("beside the program%s", how) << "this build" << preloaded;
+            QTest::addRow("missing%s", how) << "none" << preloaded;
+            QTest::addRow("from another build%s", how) << "another build" << preloaded;
+        }
     }
     void soundModuleAnswersAtOnce() {
-        QFETCH(bool, present);
+        QFETCH(QString, module);
         QFETCH(bool, preloaded);
         QTemporaryDir empty;
-        SoundModule sound(present ? QStringLiteral(DESKCLOCK_MODULE_FOLDER) : empty.path());
-        if (!present)
+        const bool present = module == QLatin1String("this build");
+        const QString folder = present ? QStringLiteral(DESKCLOCK_MODULE_FOLDER)
+                               : module == QLatin1String("none")
+                                   ? empty.path()
+                                   : QStringLiteral(DESKCLOCK_OTHER_MODULE_FOLDER);
+        SoundModule sound(folder);
+        if (module == QLatin1String("none"))
             QTest::ignoreMessage(
                 QtWarningMsg,
                 QRegularExpression(QStringLiteral("^no sound: .*deskclock-sound.so")));
+        if (module == QLatin1String("another build"))
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral(
+                                     "^no sound: .*deskclock-sound.so belongs to another build "
+                                     "of deskclock \\(interface 1, this program needs \\d+\\)")));
         if (preloaded) sound.preload();
         std::string reply(128, ' ');
         QCOMPARE(sound.sendString("status midi length", reply), 263);

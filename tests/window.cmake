@@ -3,8 +3,14 @@ deskclock_add_qtest(NAME tst_window SOURCES tst_window.cpp support/fake_system.h
 deskclock_add_qtest(NAME tst_platform SOURCES tst_platform.cpp LIBS deskclock_core)
 # The sound module is loaded from the program's folder, the top of the build folder.
 add_dependencies(tst_platform deskclock_sound_module)
+# A module of the same name from another build, in a folder of its own.
+add_library(other_build_module MODULE support/other_build_module.cpp)
+set_target_properties(other_build_module PROPERTIES OUTPUT_NAME deskclock-sound PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/other-build)
+add_dependencies(tst_platform other_build_module)
 target_compile_definitions(tst_platform PRIVATE
-    DESKCLOCK_MODULE_FOLDER="$<TARGET_FILE_DIR:deskclock_sound_module>")
+    DESKCLOCK_MODULE_FOLDER="$<TARGET_FILE_DIR:deskclock_sound_module>"
+    DESKCLOCK_OTHER_MODULE_FOLDER="$<TARGET_FILE_DIR:other_build_module>")
 add_test(NAME x11_window COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11_window.sh $<TARGET_FILE:deskclock>)
 set_tests_properties(x11_window PROPERTIES LABELS x11 TIMEOUT 60)
 add_test(NAME e2e_countdown
