@@ -16,6 +16,7 @@ qt_add_executable(tst_faults tst_faults.cpp support/fake_system.h support/form1_
     support/smf_writer.h)
 target_link_libraries(tst_faults PRIVATE deskclock_options Qt6::Test deskclock_core deskclock_sound)
 target_include_directories(tst_faults PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(tst_faults PRIVATE DESKCLOCK_TESTS_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 add_test(NAME tst_faults COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with-pulse.sh $<TARGET_FILE:tst_faults>)
 set_tests_properties(tst_faults PROPERTIES LABELS sound TIMEOUT 300 SKIP_RETURN_CODE 77
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime;DESKCLOCK_FIGURES=${CMAKE_BINARY_DIR}/figures/tst_faults.txt")

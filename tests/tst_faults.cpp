@@ -12,7 +12,7 @@
 
 #include "sound/mci_device.h"
 #include "sound/mci_errors.h"
-#include "support/fake_system.h"
+#include "support/device_system.h"
 #include "support/figures.h"
 #include "support/form1_probe.h"
 #include "support/smf_writer.h"
@@ -21,31 +21,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// FakeSystem whose command strings go to the real device over FluidSynth and PulseAudio; it
-// keeps the longest time a string held the caller.
-class DeviceSystem : public FakeSystem {
-public:
-    DeviceSystem() : device(options()) {}
+sound::SynthOptions pulseOnly() {
+    sound::SynthOptions o;
+    o.drivers = {"pulseaudio"};
+    o.soundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    return o;
+}
 
-    static sound::SynthOptions options() {
-        sound::SynthOptions o;
-        o.drivers = {"pulseaudio"};
-        o.soundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-        return o;
-    }
-    std::int32_t sendMciString(std::string_view command, std::span<char> reply) override {
-        QElapsedTimer held;
-        held.start();
-        const std::int32_t result = device.sendString(command, reply);
-        worstMs = std::max(worstMs, held.elapsed());
-        return result;
-    }
+// The real device over FluidSynth and PulseAudio behind the command strings.
+class PulseDeviceSystem : public DeviceSystem<sound::MciDevice> {
+public:
+    PulseDeviceSystem() : DeviceSystem<sound::MciDevice>(pulseOnly()) {}
     const sound::AsyncSequencer& sound() const { return device.sequencer(); }
     // Whether the open piece sounds: its position has moved.
     bool sounding() const { return sound().positionMs() > 0; }
-
-    sound::MciDevice device;
-    qint64 worstMs = 0;
 };
 
 // A loud organ chord for `ms` milliseconds.
@@ -80,29 +69,15 @@ bool write(const QString& path, const smf::Bytes& bytes) {
 // A PulseAudio server with a null sink on a socket of its own, which the test starts and kills.
 class PulseServer {
 public:
-    explicit PulseServer(const QString& dir) : dir_(dir) {
-        QDir().mkpath(dir_ + "/run");
-        QDir().mkpath(dir_ + "/state");
-        QFile::setPermissions(dir_ + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ExeOwner);
-    }
+    explicit PulseServer(const QString& dir) : dir_(dir) { QDir().mkpath(dir_); }
     ~PulseServer() { kill(); }
     QString address() const { return "unix:" + dir_ + "/native"; }
 
+    // The tests' one way of starting a sound server; the script becomes the server.
     bool start() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PULSE_RUNTIME_PATH", dir_ + "/run");
-        env.insert("PULSE_STATE_PATH", dir_ + "/state");
-        process_.setProcessEnvironment(env);
         process_.setStandardOutputFile(QProcess::nullDevice());
-        process_.setStandardErrorFile(dir_ + "/pa.log", QIODevice::Append);
-        process_.start(
-            "pulseaudio",
-            {"-n", "--daemonize=no", "--system=no", "--use-pid-file=no", "--exit-idle-time=-1",
-             "--disallow-exit=yes", "--realtime=no", "--high-priority=no", "--log-target=stderr",
-             "-L", "module-null-sink sink_name=nullsink rate=44100 channels=2", "-L",
-             "module-native-protocol-unix socket=" + dir_ + "/native auth-anonymous=1", "-L",
-             "module-always-sink"});
+        process_.setStandardErrorFile(dir_ + "/start.log", QIODevice::Append);
+        process_.start(QStringLiteral(DESKCLOCK_TESTS_DIR "/support/pulse-server.sh"), {dir_});
         if (!process_.waitForStarted(10'000)) return false;
         for (int i = 0; i < 100; ++i) {  // ready when pactl answers
             if (pactl({"info"}) == 0) return pactl({"set-default-sink", "nullsink"}) == 0;
@@ -176,7 +151,7 @@ private:
 };
 
 struct Window {
-    DeviceSystem system;
+    PulseDeviceSystem system;
     app::Form1 form{system};
     app::Form1Probe probe{form};
     explicit Window(const QString& folder) {

@@ -11,9 +11,8 @@
 #include <random>
 #include <thread>
 
-#include "sound/command_interpreter.h"
-#include "sound/fluid_sequencer.h"
-#include "support/fake_system.h"
+#include "sound/mci_errors.h"
+#include "support/device_system.h"
 #include "support/figures.h"
 #include "support/form1_probe.h"
 #include "support/smf_writer.h"
@@ -23,26 +22,6 @@ using smf::Bytes;
 using smf::Track;
 
 namespace {
-
-// FakeSystem whose command strings go to the real interpreter over FluidSynth.
-class DeviceSystem : public FakeSystem {
-public:
-    explicit DeviceSystem(sound::SynthOptions options) : sequencer(std::move(options)) {}
-
-    std::int32_t sendMciString(std::string_view command, std::span<char> reply) override {
-        const QString text = QString::fromUtf8(command.data(), qsizetype(command.size()));
-        sent << text;
-        const std::int32_t result = mci.execute(command, reply);
-        results << result;
-        if (text.startsWith(QStringLiteral("open sequencer!"))) lastOpen = result;
-        return result;
-    }
-
-    sound::FluidSequencer sequencer;
-    sound::CommandInterpreter mci{sequencer};
-    QList<std::int32_t> results;
-    std::int32_t lastOpen = -1;
-};
 
 // About 400 ms: five short notes.
 Bytes goodAlarm(int program) {
@@ -113,6 +92,15 @@ const QStringList goodNames = {
     QStringLiteral("a.mid"),
 };
 
+// The files of the folder that can't be played, and how their open is refused; every other file
+// that is listed plays. Broken track lengths and a header that claims more tracks than there are
+// still play what is there.
+const std::map<QString, std::int32_t> refusedAs = {
+    {QStringLiteral("empty.mid"), sound::mci::invalidFile},
+    {QStringLiteral("random.mid"), sound::mci::invalidFile},
+    {QStringLiteral("huge.mid"), sound::mci::invalidFile},  // larger than any alarm is
+};
+
 }  // namespace
 
 class HostileFolderTest : public QObject {
@@ -133,7 +121,7 @@ class HostileFolderTest : public QObject {
     }
 
     struct Window {
-        DeviceSystem system;
+        DeviceSystem<InterpreterDevice> system;
         app::Form1 form{system};
         Form1Probe probe{form};
         Window(const QString& folder, sound::SynthOptions options) : system(std::move(options)) {
@@ -199,27 +187,27 @@ private slots:
         QCOMPARE(w.probe.AlarmCount(), int(expectedNames_.size()));
     }
 
-    // Every entry chosen and played: the good ones play, the others are refused, and Stop Alarm
-    // always leaves the device closed.
+    // Every entry chosen and played: each file plays or is refused as the table says, and Stop
+    // Alarm always leaves the device closed.
     void everyEntryPlaysOrIsRefused() {
         Window w(folder_, options());
         for (int row = 0; row < w.probe.AlarmCount(); ++row) {
             const QString name = expectedNames_[row];
             w.choose(row);
             w.probe.Command3_Click();
-            const bool good = goodNames.contains(name) || name == "link to a.mid";
-            if (good) {
-                QVERIFY2(w.system.lastOpen == 0, qPrintable(name));
-                QVERIFY2(w.system.mci.isOpen(), qPrintable(name));
-                QVERIFY(w.system.sequencer.lengthMs() > 0);
-            } else {
-                QVERIFY2(w.system.lastOpen == 0 || !w.system.mci.isOpen(), qPrintable(name));
-            }
+            const auto refused = refusedAs.find(name);
+            const std::int32_t expected =
+                refused == refusedAs.end() ? sound::mci::ok : refused->second;
             qInfo("%-24s open %d, length %lld ms", qPrintable(name.left(24).replace('\n', ' ')),
                   w.system.lastOpen,
-                  w.system.mci.isOpen() ? qlonglong(w.system.sequencer.lengthMs()) : -1LL);
+                  w.system.device.mci.isOpen() ? qlonglong(w.system.device.sequencer.lengthMs())
+                                               : -1LL);
+            QVERIFY2(w.system.lastOpen == expected, qPrintable(name));
+            QVERIFY2(w.system.device.mci.isOpen() == (expected == sound::mci::ok),
+                     qPrintable(name));
+            if (expected == sound::mci::ok) QVERIFY(w.system.device.sequencer.lengthMs() > 0);
             w.probe.Command4_Click();
-            QVERIFY(!w.system.mci.isOpen());
+            QVERIFY(!w.system.device.mci.isOpen());
         }
     }
 
@@ -237,7 +225,7 @@ private slots:
             const QString name = expectedNames_[row];
             const int next = (row + 1) % count;
             if (w.system.lastOpen == 0) {
-                QVERIFY2(w.system.sequencer.lengthMs() < 5000, qPrintable(name));
+                QVERIFY2(w.system.device.sequencer.lengthMs() < 5000, qPrintable(name));
                 const QString before = w.probe.AlarmFile();
                 const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
                 while (w.probe.AlarmFile() == before && std::chrono::steady_clock::now() < guard) {
@@ -261,8 +249,12 @@ private slots:
         w.probe.Command4_Click();
         qInfo("advanced by itself from %d of %d entries; refused: %s", advanced, count,
               qPrintable(refused.join(QStringLiteral(", "))));
-        for (const QString& name : goodNames) QVERIFY2(!refused.contains(name), qPrintable(name));
-        QCOMPARE(advanced + refused.size(), count);
+        QStringList expectedRefused;
+        for (const auto& [name, result] : refusedAs) expectedRefused << name;
+        refused.sort(Qt::CaseInsensitive);
+        expectedRefused.sort(Qt::CaseInsensitive);
+        QCOMPARE(refused, expectedRefused);
+        QCOMPARE(advanced, count - int(refusedAs.size()));
     }
 
     void cleanupTestCase() {
