@@ -254,3 +254,8 @@ long=$(count_ticks 150)
 echo
 echo "Instructions per tick, Timer1_Timer and the repaint it causes (callgrind, offscreen): $(((long - short) / 100))"
 fi
+if want preload; then
+echo
+echo "The SoundFont's load, with the machine's default SoundFont:"
+for mode in dynamic all; do "$build/bench/bench_preload" "$mode" "$work/piece.mid"; done
+fi

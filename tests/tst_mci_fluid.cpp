@@ -95,15 +95,6 @@ Bytes organ() {
     return smf::file(0, 480, {t.endOfTrack()});
 }
 
-double residentMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024;
-    }
-    return 0;
-}
-
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
@@ -164,8 +155,6 @@ private:
 private slots:
     void initTestCase();
     // First, while nothing else has touched the memory figures.
-    void preloadFigures_data();
-    void preloadFigures();
     void lengthFollowsTempoMap_data();
     void lengthFollowsTempoMap();
     void playStopClose();
@@ -526,7 +515,11 @@ void MciFluidTest::destructorInAnyState() {
         QCOMPARE(c == "open" ? device->open(song) : device->send(c), 0);
     }
     if (commands.contains("play midi")) QTest::qWait(100);
+    // Whatever state it is in, the device goes at once: a hang here would hold up the program's
+    // end. The bound is far above the few milliseconds it takes.
+    const auto start = std::chrono::steady_clock::now();
     device.reset();
+    QVERIFY2(msSince(start) < 3000, qPrintable(QString::number(msSince(start)) + " ms"));
 }
 
 void MciFluidTest::mciDeviceDestructorBeforeAnyOpen() {
@@ -542,31 +535,6 @@ void MciFluidTest::mciDeviceDestructorBeforeAnyOpen() {
     QCOMPARE(device.sendString("status midi length", reply), sound::mci::deviceNotOpen);
     QCOMPARE(device.sendString("bogus", reply), sound::mci::unrecognizedCommand);
     QCOMPARE(QByteArray(reply), QByteArray("#######"));
-}
-
-void MciFluidTest::preloadFigures_data() {
-    QTest::addColumn<bool>("dynamic");
-    QTest::newRow("dynamic sample loading") << true;
-    QTest::newRow("all samples") << false;
-}
-
-void MciFluidTest::preloadFigures() {
-    QFETCH(bool, dynamic);
-    sound::SynthOptions options = fileOptions();
-    options.soundFont.clear();  // the machine's default, as the program has it
-    options.dynamicSampleLoading = dynamic;
-    const QString song = write(QStringLiteral("song.mid"), melody(2));
-    const double before = residentMiB();
-    Device device(std::move(options));
-    const auto start = std::chrono::steady_clock::now();
-    device.sequencer.preload();
-    const double preloadReturned = msSince(start);
-    QCOMPARE(device.open(song), 0);
-    const double opened = msSince(start);
-    qInfo(
-        "%s: preload() returned after %.2f ms, open ready after %.1f ms, resident memory +%.1f "
-        "MiB",
-        QTest::currentDataTag(), preloadReturned, opened, residentMiB() - before);
 }
 
 QTEST_GUILESS_MAIN(MciFluidTest)

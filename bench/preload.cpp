@@ -1,0 +1,52 @@
+// The SoundFont's load off the caller's thread: how long preload() holds the caller, how long
+// until a piece is open, and the resident memory the synthesizer adds, with the machine's default
+// SoundFont as the program has it. One mode a process, so the memory figures stand apart.
+// Usage: bench_preload dynamic|all FILE.mid
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "sound/fluid_sequencer.h"
+
+namespace {
+
+double residentMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    }
+    return 0;
+}
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: bench_preload dynamic|all FILE.mid\n");
+        return 2;
+    }
+    const bool dynamic = std::string(argv[1]) == "dynamic";
+    sound::SynthOptions options;
+    options.drivers = {"file"};
+    options.fileDriverOutput = "/dev/null";
+    options.dynamicSampleLoading = dynamic;
+    const double before = residentMiB();
+    sound::FluidSequencer sequencer(options);
+    const auto start = std::chrono::steady_clock::now();
+    sequencer.preload();
+    const double preloadReturned = msSince(start);
+    if (sequencer.open(argv[2]) != 0) return 1;
+    const double opened = msSince(start);
+    std::printf(
+        "%s samples: preload() returned after %.2f ms, a piece open after %.1f ms, "
+        "resident memory +%.1f MiB\n",
+        dynamic ? "dynamic" : "all", preloadReturned, opened, residentMiB() - before);
+    sequencer.close();
+    return 0;
+}
