@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "midi/song.h"
+#include "sound/fluid_handles.h"
 #include "sound/fluid_log.h"
 #include "sound/limited_output.h"
 #include "sound/mci_errors.h"
@@ -23,19 +24,6 @@
 namespace sound {
 
 namespace {
-
-struct FluidDeleter {
-    void operator()(fluid_settings_t* p) const { delete_fluid_settings(p); }
-    void operator()(fluid_synth_t* p) const { delete_fluid_synth(p); }
-    void operator()(fluid_player_t* p) const { delete_fluid_player(p); }
-    void operator()(fluid_audio_driver_t* p) const { delete_fluid_audio_driver(p); }
-    void operator()(fluid_sequencer_t* p) const { delete_fluid_sequencer(p); }
-};
-using SettingsPtr = std::unique_ptr<fluid_settings_t, FluidDeleter>;
-using SynthPtr = std::unique_ptr<fluid_synth_t, FluidDeleter>;
-using PlayerPtr = std::unique_ptr<fluid_player_t, FluidDeleter>;
-using DriverPtr = std::unique_ptr<fluid_audio_driver_t, FluidDeleter>;
-using FluidSequencerPtr = std::unique_ptr<fluid_sequencer_t, FluidDeleter>;
 
 // Far above any alarm tune; keeps a wrongly chosen huge file from being read into memory.
 constexpr std::uintmax_t maxFileBytes = 16 * 1024 * 1024;

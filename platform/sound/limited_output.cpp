@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "sound/fluid_handles.h"
+
 namespace sound {
 
 int LimitedSynth::render(int frames, int nfx, float* fx[], int nout, float* out[]) noexcept {
@@ -39,10 +41,6 @@ double sampleRate(fluid_settings_t* settings) {
     return rate;
 }
 
-struct DriverDeleter {
-    void operator()(fluid_audio_driver_t* p) const { delete_fluid_audio_driver(p); }
-};
-
 // One of FluidSynth's drivers, calling back into the limited synthesizer.
 class FluidDriver final : public LimitedDriver {
 public:
@@ -53,7 +51,7 @@ public:
 
 private:
     LimitedSynth render_;  // declared first: the driver's thread ends before it goes
-    std::unique_ptr<fluid_audio_driver_t, DriverDeleter> driver_;
+    DriverPtr driver_;
 };
 
 struct FileCloser {

@@ -6,21 +6,12 @@
 #include <memory>
 
 #include "midi/song.h"
+#include "sound/fluid_handles.h"
 #include "sound/fluid_log.h"
 #include "sound/fluid_sequencer.h"
 #include "sound/limited_output.h"
 
 namespace sound {
-
-namespace {
-
-struct FluidDeleter {
-    void operator()(fluid_settings_t* p) const { delete_fluid_settings(p); }
-    void operator()(fluid_synth_t* p) const { delete_fluid_synth(p); }
-    void operator()(fluid_player_t* p) const { delete_fluid_player(p); }
-};
-
-}  // namespace
 
 std::optional<Rendering> renderOffline(std::span<const std::uint8_t> midiFile,
                                        const std::string& soundFont, int tailMs) {
@@ -28,16 +19,16 @@ std::optional<Rendering> renderOffline(std::span<const std::uint8_t> midiFile,
     const std::optional<midi::Song> song = midi::readSong(midiFile);
     if (!song) return std::nullopt;
 
-    const std::unique_ptr<fluid_settings_t, FluidDeleter> settings(new_fluid_settings());
+    const SettingsPtr settings(new_fluid_settings());
     if (!settings ||
         fluid_settings_setnum(settings.get(), "synth.gain", SynthOptions{}.gain) != FLUID_OK) {
         return std::nullopt;
     }
-    const std::unique_ptr<fluid_synth_t, FluidDeleter> synth(new_fluid_synth(settings.get()));
+    const SynthPtr synth(new_fluid_synth(settings.get()));
     if (!synth || fluid_synth_sfload(synth.get(), soundFont.c_str(), 1) == FLUID_FAILED) {
         return std::nullopt;
     }
-    const std::unique_ptr<fluid_player_t, FluidDeleter> player(new_fluid_player(synth.get()));
+    const PlayerPtr player(new_fluid_player(synth.get()));
     if (!player ||
         fluid_player_add_mem(player.get(), song->normalized.data(), song->normalized.size()) !=
             FLUID_OK ||
