@@ -12,7 +12,7 @@ source "$(dirname "$0")/support/x11.sh"
 source "$(dirname "$0")/support/desktop.sh"
 trap cleanup_x11 EXIT
 
-desktop_copy_program "$program"
+copy_program "$program"
 for name in First Second Third; do desktop_alarm "$work/app/$name.mid" '\x3c'; done
 desktop_start
 

@@ -19,7 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-desktop_copy_program "$program"
+copy_program "$program"
 desktop_alarm "$work/app/First Note.mid" '\x3c'
 desktop_alarm "$work/app/Second Note.mid" '\x43'
 
@@ -35,10 +35,6 @@ helpers+=($!)
 desktop_start
 sleep 1  # the sound module loads its SoundFont once the window is up
 
-click() {  # x y in pixels from the clock's top left
-    xdotool mousemove --window "$window" "$1" "$2" click 1
-    sleep 0.3
-}
 # The first alarm of the list, Play Alarm, then Start Timer with the slider at 0.
 click 640 24
 click 640 115

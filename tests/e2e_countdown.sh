@@ -17,17 +17,9 @@ cleanup() {
     return 0
 }
 trap cleanup EXIT
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-fail() {
-    echo "FAIL: $*"
-    tail -n 20 "$work"/*.log
-    exit 1
-}
 
-mkdir "$work/app"
-cp "$program" "$work/app/deskclock"
 # The program and its sound module, without the shipped alarms.
-cp "$(dirname "$program")/deskclock-sound.so" "$work/app/"
+copy_program "$program"
 # An alarm that sounds from its first moment: an organ chord held for four seconds.
 printf 'MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x20%b%b' \
     '\0\xc0\x13\0\x90\x3c\x64\0\x90\x40\x64\0\x90\x43\x64' \
@@ -56,10 +48,6 @@ window=$(find_window)
 [[ -n $window ]] || fail "no window"
 sleep 1
 
-click() {  # x y in pixels from the window's top left
-    xdotool mousemove --window "$window" "$1" "$2" click 1
-    sleep 0.3
-}
 # The slider's right arrow (one minute), the first alarm of the list, then Start Timer.
 click 570 29
 click 640 24

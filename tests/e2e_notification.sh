@@ -15,20 +15,13 @@ cleanup() {
     cleanup_x11
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    tail -n 20 "$work"/*.log
-    exit 1
-}
 if ! command -v dunst >/dev/null; then
     echo "dunst is not installed (scripts/setup.sh installs it)"
     exit 77
 fi
 
 # The program and its sound module with one alarm, "Wake Up".
-mkdir "$work/app"
-cp "$program" "$work/app/deskclock"
-cp "$(dirname "$program")/deskclock-sound.so" "$work/app/"
+copy_program "$program"
 printf 'MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x0c%b' '\0\x90\x3c\x64\x9e\0\x80\x3c\x40\0\xff\x2f\0' \
     >"$work/app/Wake Up.mid"
 
@@ -59,10 +52,6 @@ clock_pid=$!
 window=$(find_window)
 [[ -n $window ]] || fail "no window"
 sleep 1
-click() {  # x y in pixels from the window's top left
-    xdotool mousemove --window "$window" "$1" "$2" click 1
-    sleep 0.3
-}
 click 570 29  # the slider, to one minute
 click 640 24  # the alarm
 click 534 115 # Start Timer

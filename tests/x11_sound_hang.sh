@@ -21,16 +21,8 @@ cleanup() {
     return 0
 }
 trap cleanup EXIT
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-fail() {
-    echo "FAIL: $*"
-    tail -n 20 "$work"/*.log
-    exit 1
-}
 
-mkdir "$work/app"
-cp "$program" "$work/app/deskclock"
-cp "$(dirname "$program")/deskclock-sound.so" "$work/app/"
+copy_program "$program"
 # An organ chord held for sixteen seconds.
 printf 'MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x20%b%b' \
     '\0\xc0\x13\0\x90\x3c\x64\0\x90\x40\x64\0\x90\x43\x64' \
@@ -59,10 +51,6 @@ window=$(find_window)
 [[ -n $window ]] || fail "no window"
 sleep 1
 
-click() {  # x y in pixels from the window's top left
-    xdotool mousemove --window "$window" "$1" "$2" click 1
-    sleep 0.3
-}
 heard_since() {  # wall-clock ms; waits up to $2 s for sound that began at or after it
     for _ in $(seq $(($2 * 10))); do
         awk -v t="$1" '$1 == "sound" && $2 >= t {found = 1} END {exit !found}' "$work/events"* &&

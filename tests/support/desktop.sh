@@ -7,13 +7,6 @@ desktop_alarm() {
         '\0\xc0\x13\0\x90'"$2"'\x64' '\x81\x70\x80'"$2"'\x40\0\xff\x2f\0' >"$1"
 }
 
-# A copy of the program and its sound module in $work/app, where the alarms go.
-desktop_copy_program() {
-    mkdir -p "$work/app"
-    cp "$1" "$work/app/deskclock"
-    cp "$(dirname "$1")/deskclock-sound.so" "$work/app/"
-}
-
 # Xvfb at 1024x768 with openbox, then the copied program; its window id goes to `window`.
 desktop_start() {
     start_xvfb 1024x768x24
@@ -24,12 +17,6 @@ desktop_start() {
     clock_pid=$!
     window=$(find_window)
     [[ -n $window ]] || fail "no window"
-}
-
-fail() {
-    echo "FAIL: $*"
-    tail -n 20 "$work"/*.log 2>/dev/null
-    exit 1
 }
 
 # The visible message box of the program (its title is the program's name); empty when none.

@@ -62,3 +62,27 @@ find_window() {
     done
     echo "$window"
 }
+
+# Milliseconds of the wall clock.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Ends the test: the reason, then the last lines of each log in the work folder.
+fail() {
+    echo "FAIL: $*"
+    tail -n 20 "$work"/*.log 2>/dev/null
+    exit 1
+}
+
+# A copy of the program and its sound module in $work/app, where the test puts its alarms.
+copy_program() {
+    mkdir -p "$work/app"
+    cp "$1" "$work/app/deskclock"
+    cp "$(dirname "$1")/deskclock-sound.so" "$work/app/"
+}
+
+# A left click at X Y pixels from the top left of the program's window (`window`), and a moment
+# for the program to take it.
+click() {
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    sleep 0.3
+}
