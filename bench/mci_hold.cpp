@@ -93,16 +93,6 @@ bool write(const std::string& path, const smf::Bytes& bytes) {
     return bool(out);
 }
 
-smf::Bytes chords(std::size_t bytes) {
-    smf::Bytes body = smf::Track().tempo(0, 500'000).program(0, 0, 19).body();
-    const smf::Bytes chord{0x00, 0x90, 0x3C, 0x64, 0x00, 0x90, 0x43, 0x64, 0x83,
-                           0x60, 0x80, 0x3C, 0x40, 0x00, 0x80, 0x43, 0x40};
-    while (body.size() + chord.size() + 4 < bytes)
-        body.insert(body.end(), chord.begin(), chord.end());
-    body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
-    return smf::join(smf::header(0, 1, 480), smf::chunk("MTrk", body));
-}
-
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -129,7 +119,8 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     const std::string piece = QDir(dir.path()).filePath("piece.mid").toStdString();
     const std::string large = QDir(dir.path()).filePath("large.mid").toStdString();
-    if (!write(piece, chords(2000)) || !write(large, chords(8u << 20))) return 1;
+    if (!write(piece, smf::organChords(2000)) || !write(large, smf::organChords(8u << 20)))
+        return 1;
 
     std::vector<Scenario> scenarios{{"cold start", {}},
                                     {"ordinary plays", {}},

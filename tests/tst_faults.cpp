@@ -46,17 +46,6 @@ smf::Bytes chord(int ms) {
     return smf::file(0, 480, {t.endOfTrack()});
 }
 
-// An organ playing one chord after another, `bytes` long: hours of music.
-smf::Bytes largeFile(std::size_t bytes) {
-    smf::Bytes body = smf::Track().tempo(0, 500'000).program(0, 0, 19).body();
-    const smf::Bytes chord{0x00, 0x90, 0x3C, 0x64, 0x00, 0x90, 0x43, 0x64, 0x83,
-                           0x60, 0x80, 0x3C, 0x40, 0x00, 0x80, 0x43, 0x40};
-    while (body.size() + chord.size() + 4 < bytes)
-        body.insert(body.end(), chord.begin(), chord.end());
-    body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
-    return smf::join(smf::header(0, 1, 480), smf::chunk("MTrk", body));
-}
-
 bool write(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
@@ -327,7 +316,7 @@ private slots:
         Recorder recorder;
         QVERIFY(recorder.start(server));
         QTemporaryDir folder;
-        QVERIFY(write(folder.filePath("large.mid"), largeFile(8u << 20)));
+        QVERIFY(write(folder.filePath("large.mid"), smf::organChords(8u << 20)));
         Window w(folder.path());
         QElapsedTimer held;
         held.start();

@@ -149,4 +149,15 @@ inline Bytes rmid(const Bytes& smfFile) {
     return join(Bytes{'R', 'I', 'F', 'F'}, le32(static_cast<std::uint32_t>(form.size())), form);
 }
 
+// An organ playing one chord after another, about `bytes` long: hours of music in a valid file.
+inline Bytes organChords(std::size_t bytes) {
+    Bytes body = Track().tempo(0, 500'000).program(0, 0, 19).body();
+    const Bytes chord{0x00, 0x90, 0x3C, 0x64, 0x00, 0x90, 0x43, 0x64, 0x83,
+                      0x60, 0x80, 0x3C, 0x40, 0x00, 0x80, 0x43, 0x40};
+    while (body.size() + chord.size() + 4 < bytes)
+        body.insert(body.end(), chord.begin(), chord.end());
+    body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
+    return join(header(0, 1, 480), chunk("MTrk", body));
+}
+
 }  // namespace smf
