@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QString>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -64,8 +63,10 @@ inline std::optional<Wav> readWav(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray b = file.readAll();
     if (b.size() < 12 || !b.startsWith("RIFF") || b.mid(8, 4) != "WAVE") return std::nullopt;
-    auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); };
-    auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); };
+    // Byte by byte: GCC's bounds check can't follow an unaligned read through QByteArray.
+    auto byte = [&](qsizetype at) { return quint32(quint8(b.at(at))); };
+    auto u16 = [&](qsizetype at) { return quint16(byte(at) | byte(at + 1) << 8); };
+    auto u32 = [&](qsizetype at) { return u16(at) | quint32(u16(at + 2)) << 16; };
 
     Wav wav;
     int format = 0;
