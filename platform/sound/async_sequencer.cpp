@@ -54,7 +54,10 @@ const char* reasonOf(std::int32_t code) {
 
 void log(const char* format, auto... args) {
     std::fprintf(stderr, "deskclock: sound: ");
-    std::fprintf(stderr, format, args...);
+    if constexpr (sizeof...(args) == 0)
+        std::fputs(format, stderr);  // a plain message: nothing in it is a conversion
+    else
+        std::fprintf(stderr, format, args...);
     std::fputc('\n', stderr);
 }
 
