@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "sound/fluid_sequencer.h"
 #include "sound/mci_device.h"
 #include "support/fake_system.h"
 #include "support/form1_probe.h"
@@ -20,7 +21,7 @@ public:
     std::int32_t sendMciString(std::string_view command, std::span<char> reply) override {
         return device.sendString(command, reply);
     }
-    sound::MciDevice device;
+    sound::MciDevice device{sound::fluidBackends()};
 };
 
 long long wallMs() {

@@ -42,20 +42,16 @@ std::unique_ptr<sound::Backend> loadBackend(const QString& folder, bool& warned)
 }  // namespace
 
 SoundModule::SoundModule(QString folder)
-    : sequencer_([folder = std::move(folder), warned = false]() mutable {
+    : device_([folder = std::move(folder), warned = false]() mutable {
           return loadBackend(folder, warned);
       }) {}
 
 void SoundModule::preload() {
-    sequencer_.preload();
-}
-
-std::int32_t SoundModule::sendString(std::string_view command, std::span<char> reply) {
-    return interpreter_.execute(command, reply);
+    device_.preload();
 }
 
 bool SoundModule::outputMissing() const {
-    return sequencer_.outputMissing();
+    return device_.sequencer().outputMissing();
 }
 
 }  // namespace platform

@@ -5,8 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "sound/async_sequencer.h"
-#include "sound/command_interpreter.h"
+#include "sound/mci_device.h"
 
 namespace platform {
 
@@ -21,14 +20,14 @@ public:
     SoundModule& operator=(const SoundModule&) = delete;
 
     void preload();
-    // As sound::MciDevice::sendString.
-    std::int32_t sendString(std::string_view command, std::span<char> reply);
+    std::int32_t sendString(std::string_view command, std::span<char> reply) {
+        return device_.sendString(command, reply);
+    }
     // True while a piece is open but no sound output can be had. Any thread.
     bool outputMissing() const;
 
 private:
-    sound::AsyncSequencer sequencer_;
-    sound::CommandInterpreter interpreter_{sequencer_};
+    sound::MciDevice device_;
 };
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "sound/fluid_sequencer.h"
 #include "sound/mci_device.h"
 #include "sound/mci_errors.h"
 #include "support/device_system.h"
@@ -31,7 +32,7 @@ sound::SynthOptions pulseOnly() {
 // The real device over FluidSynth and PulseAudio behind the command strings.
 class PulseDeviceSystem : public DeviceSystem<sound::MciDevice> {
 public:
-    PulseDeviceSystem() : DeviceSystem<sound::MciDevice>(pulseOnly()) {}
+    PulseDeviceSystem() : DeviceSystem<sound::MciDevice>(sound::fluidBackends(pulseOnly())) {}
     const sound::AsyncSequencer& sound() const { return device.sequencer(); }
     // Whether the open piece sounds: its position has moved.
     bool sounding() const { return sound().positionMs() > 0; }

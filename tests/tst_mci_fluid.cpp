@@ -524,13 +524,13 @@ void MciFluidTest::destructorInAnyState() {
 
 void MciFluidTest::mciDeviceDestructorBeforeAnyOpen() {
     // The real device would reach for the machine's sound: only states without an open here.
-    { sound::MciDevice never; }
+    { sound::MciDevice never(sound::fluidBackends()); }
     {
-        sound::MciDevice loading;
+        sound::MciDevice loading(sound::fluidBackends());
         loading.preload();
         loading.preload();
     }
-    sound::MciDevice device;
+    sound::MciDevice device(sound::fluidBackends());
     char reply[8] = "#######";
     QCOMPARE(device.sendString("status midi length", reply), sound::mci::deviceNotOpen);
     QCOMPARE(device.sendString("bogus", reply), sound::mci::unrecognizedCommand);

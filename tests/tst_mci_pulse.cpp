@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "mci_wav.h"
+#include "sound/fluid_sequencer.h"
 #include "sound/mci_device.h"
 #include "support/smf_writer.h"
 
@@ -96,7 +97,7 @@ void MciPulseTest::playsAudiblyAndStopSilences() {
     // The recorder's low latency keeps the sink in short blocks, as a sound card would run.
     QTest::qWait(2000);
 
-    sound::MciDevice device;
+    sound::MciDevice device(sound::fluidBackends());
     device.preload();
     const auto opening = Clock::now();
     QCOMPARE(send(device, "open sequencer!" + song.toUtf8() + " alias midi"), 0);
@@ -156,7 +157,7 @@ void MciPulseTest::shippedAlarmsPeakNearFullScale() {
     });
     QTest::qWait(2000);  // the sink and the recorder settle
 
-    sound::MciDevice device;
+    sound::MciDevice device(sound::fluidBackends());
     for (const QString& name : names) {
         QCOMPARE(send(device, "open sequencer!" + folder.filePath(name).toUtf8() + " alias midi"),
                  0);
@@ -201,7 +202,7 @@ void MciPulseTest::pieceWaitsWhenTheServerDies() {
     if (server <= 0) QSKIP("the server's process id is not known");
     const QString song = write(QStringLiteral("long.mid"), organ(10));
 
-    auto device = std::make_unique<sound::MciDevice>();
+    auto device = std::make_unique<sound::MciDevice>(sound::fluidBackends());
     QCOMPARE(send(*device, "open sequencer!" + song.toUtf8() + " alias midi"), 0);
     QCOMPARE(send(*device, "play midi"), 0);
     QTRY_COMPARE_WITH_TIMEOUT(status(*device, "length"), qint64(10000), 10000);

@@ -354,4 +354,12 @@ std::string FluidSequencer::driverName() const {
     return piece_ ? piece_->driverName : std::string();
 }
 
+AsyncSequencer::BackendFactory fluidBackends(SynthOptions options) {
+    return [options = std::move(options)]() -> std::unique_ptr<Backend> {
+        auto fluid = std::make_unique<FluidSequencer>(options);
+        fluid->preload();
+        return fluid;
+    };
+}
+
 }  // namespace sound

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "midi/song.h"
+#include "sound/async_sequencer.h"
 #include "sound/backend.h"
 #include "sound/sequencer.h"
 
@@ -90,5 +91,8 @@ private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Piece> piece_;
 };
+
+// Backends for an MciDevice: a FluidSequencer with these options, its SoundFont loading at once.
+AsyncSequencer::BackendFactory fluidBackends(SynthOptions options = {});
 
 }  // namespace sound

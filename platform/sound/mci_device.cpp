@@ -7,24 +7,18 @@
 namespace sound {
 
 // The lock lets the caller use the device from more than one thread; it is never held while
-// FluidSynth works.
+// the backend works.
 struct MciDevice::Impl {
-    Impl(SynthOptions options, AsyncSequencer::Timing timing)
-        : sequencer(
-              [options = std::move(options)]() -> std::unique_ptr<Backend> {
-                  auto fluid = std::make_unique<FluidSequencer>(options);
-                  fluid->preload();
-                  return fluid;
-              },
-              std::move(timing)) {}
+    Impl(AsyncSequencer::BackendFactory backends, AsyncSequencer::Timing timing)
+        : sequencer(std::move(backends), std::move(timing)) {}
 
     std::mutex mutex;
     AsyncSequencer sequencer;
     CommandInterpreter interpreter{sequencer};
 };
 
-MciDevice::MciDevice(SynthOptions options, AsyncSequencer::Timing timing)
-    : impl_(std::make_unique<Impl>(std::move(options), std::move(timing))) {}
+MciDevice::MciDevice(AsyncSequencer::BackendFactory backends, AsyncSequencer::Timing timing)
+    : impl_(std::make_unique<Impl>(std::move(backends), std::move(timing))) {}
 
 // Ends the sound thread, which closes an open piece; one stuck on a sound server that does not
 // answer is left behind.

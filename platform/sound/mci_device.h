@@ -6,22 +6,22 @@
 #include <string_view>
 
 #include "sound/async_sequencer.h"
-#include "sound/fluid_sequencer.h"
 
 namespace sound {
 
 // The MIDI sequencer behind the command strings "open sequencer!<file> alias midi", "play midi",
-// "stop midi", "close midi", "status midi length" and "status midi position", over FluidSynth
-// and the desktop's sound server. No command waits for the file, the synthesizer or the server:
-// FluidSynth runs on the sound thread of an AsyncSequencer.
+// "stop midi", "close midi", "status midi length" and "status midi position". No command waits
+// for the file, the synthesizer or the sound server: the backend runs on the sound thread of an
+// AsyncSequencer. The program's backend comes from its sound module; fluidBackends() makes one
+// over FluidSynth directly.
 class MciDevice {
 public:
-    explicit MciDevice(SynthOptions options = {}, AsyncSequencer::Timing timing = {});
+    explicit MciDevice(AsyncSequencer::BackendFactory backends, AsyncSequencer::Timing timing = {});
     ~MciDevice();
     MciDevice(const MciDevice&) = delete;
     MciDevice& operator=(const MciDevice&) = delete;
 
-    // Loads the synthesizer and its SoundFont on the sound thread.
+    // Makes the backend (the synthesizer and its SoundFont) on the sound thread.
     void preload();
 
     // Carries out one command string (UTF-8). Returns 0 on success, an error code otherwise.
