@@ -15,8 +15,9 @@ void Form1::playbackMonitor() {
                                                 ReplyBufferLength, NoCallbackWindow);
     const double lengthReply = platform::leadingNumber(ReplyBuffer);
     if (!(lengthReply > 0)) {
-        // Nothing is open: the piece could not be played (a damaged file, no sound server).
-        // Counted as ended, so one bad file can't silence the alarm for good.
+        // Nothing is open: the file could not be played (missing, damaged or too large). Counted
+        // as ended, so one bad file can't silence the alarm for good. A piece that waits for
+        // sound output is still open, with its length 0 until its file is read.
         if (refused != 0) playNextAlarm();
         return;
     }
