@@ -7,6 +7,7 @@
 #include <QDBusPendingReply>
 #include <QThread>
 #include <QVariantMap>
+#include <utility>
 
 namespace platform {
 
@@ -127,6 +128,10 @@ void DesktopNotification::busReady(const QDBusConnection& bus) {
 }
 
 void DesktopNotification::sendNotify() {
+    if (notifying_) {
+        notifyAgain_ = true;
+        return;
+    }
     static const QMetaType imageType = qDBusRegisterMetaType<ImageData>();  // once, when needed
     Q_UNUSED(imageType);
     QDBusMessage notify = call(QStringLiteral("Notify"));
@@ -145,6 +150,8 @@ void DesktopNotification::sendNotify() {
            << 0;  // never expires: the alarm plays until it is stopped
     const std::uint64_t serial = ++serial_;
     wantedSerial_ = serial;
+    sent_ = wanted_;
+    notifying_ = true;
     auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, serial](QDBusPendingCallWatcher* answered) {
@@ -153,20 +160,23 @@ void DesktopNotification::sendNotify() {
             });
 }
 
-// A notice that was taken back or replaced while its Notify was on its way goes at once.
+// A notice taken back while its Notify was on its way goes at once; a change that waited for the
+// answer goes now, in place of the notice answered.
 void DesktopNotification::notifyAnswered(std::uint64_t serial, QDBusPendingCallWatcher* call) {
+    notifying_ = false;
     const QDBusPendingReply<uint> reply = *call;
     if (reply.isError()) {
         if (serial == wantedSerial_)
             sayOnce(QStringLiteral("no notification service answered (%1)")
                         .arg(reply.error().message()));
-        return;
-    }
-    const uint id = reply.value();
-    if (serial == wantedSerial_)
+    } else if (const uint id = reply.value(); serial == wantedSerial_) {
         shownId_ = id;
-    else if (id != shownId_)
+    } else if (id != shownId_) {
         sendClose(id);
+    }
+    if (std::exchange(notifyAgain_, false) && wanted_ &&
+        (serial != wantedSerial_ || wanted_ != sent_))
+        sendNotify();
 }
 
 void DesktopNotification::sendClose(uint id) {

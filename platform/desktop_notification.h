@@ -24,6 +24,8 @@ struct Notice {
 // One notification at a time through the desktop's notification service
 // (org.freedesktop.Notifications on the session bus), with one action. The caller's thread never
 // waits for the bus: the connection is made on a helper thread and every call is asynchronous.
+// One Notify is on its way at a time: a change meanwhile is sent, with the id, once it is
+// answered, so a slow or hung service never ends up showing two notices.
 // Without a bus or a service nothing is shown, and that is said once. The body is plain text.
 class DesktopNotification : public QObject {
     Q_OBJECT
@@ -58,10 +60,13 @@ private:
     Bus state_ = Bus::Unknown;
     std::optional<QDBusConnection> bus_;
     std::optional<Notice> wanted_;  // the notice that should be on screen
+    std::optional<Notice> sent_;    // the notice of the last Notify
     std::function<void()> onAction_;
     std::uint64_t serial_ = 0;        // counts the Notify calls sent
     std::uint64_t wantedSerial_ = 0;  // the Notify whose notice should show; 0: none
     uint shownId_ = 0;                // the service's id of the notice on screen; 0: none
+    bool notifying_ = false;          // a Notify is on its way and not answered yet
+    bool notifyAgain_ = false;        // the wanted notice changed while it was on its way
     bool markup_ = false;             // the service reads the body as markup
     bool said_ = false;
 };

@@ -243,34 +243,55 @@ private slots:
     }
 
     // The alarm goes on with the next piece, and so does the notice, naming it in place: never
-    // closed and shown anew, also when pieces that can't be opened move on at every tick. The
+    // closed and shown anew, also when pieces that can't be opened move on at every tick, and
+    // also when the next piece begins before the service has answered the first notice. The
     // same piece again (Play Alarm) sends nothing.
+    void nextPieceKeepsTheNotification_data() {
+        QTest::addColumn<bool>("answerLate");
+        QTest::newRow("answered at once") << false;
+        QTest::newRow("answered after the next piece began") << true;
+    }
     void nextPieceKeepsTheNotification() {
+        QFETCH(bool, answerLate);
         NotificationService service;
+        service.holdAnswers = answerLate;
         Window window;
         window.expire();
         QTRY_COMPARE(service.notified.size(), 1);
         window.system.replies[QStringLiteral("status midi length")] = "100";
         window.system.replies[QStringLiteral("status midi position")] = "100";
         window.form.Timer1form1_Timer();
+        if (answerLate) {
+            QTest::qWait(200);
+            QCOMPARE(service.notified.size(), 1);  // nothing more until the service answers
+            service.holdAnswers = false;
+            service.answerHeld();
+        }
         QTRY_COMPARE(service.notified.size(), 2);
         QCOMPARE(service.notified.last().replacesId, 1U);
         QCOMPARE(service.notified.last().body,
                  QStringLiteral("The alarm \u201Csecond\u201D is playing."));
         // Every piece refused from now on: each tick moves on, "wake up" and "second" in turn.
+        // However many of these changes reach the service, each replaces the notice, and the
+        // last names the piece that plays.
         window.system.replies.clear();
         window.system.refused = QStringList{"status midi length"};
-        for (int tick = 0; tick < 4; ++tick) window.form.Timer1form1_Timer();
-        QCOMPARE(window.system.sent.count("play midi"), 6);
-        QTRY_COMPARE(service.notified.size(), 6);
+        for (int tick = 0; tick < 3; ++tick) window.form.Timer1form1_Timer();
+        QCOMPARE(window.system.sent.count("play midi"), 5);
+        QTRY_COMPARE(service.notified.last().body,
+                     QStringLiteral("The alarm \u201Cwake up\u201D is playing."));
+        const qsizetype notices = service.notified.size();
+        for (qsizetype notice = 1; notice < notices; ++notice)
+            QCOMPARE(service.notified[notice].replacesId, 1U);
         window.click("Command3");
-        QCOMPARE(window.system.sent.count("play midi"), 7);
+        QCOMPARE(window.system.sent.count("play midi"), 6);
         QTest::qWait(200);
-        QCOMPARE(service.notified.size(), 6);
+        QCOMPARE(service.notified.size(), notices);
         QVERIFY(service.closed.isEmpty());
     }
 
-    // A service that never answers holds nothing up; the notice it shows late is taken back.
+    // A service that never answers holds nothing up and is not asked again meanwhile; the
+    // notice it shows late is taken back.
     void hungServiceHoldsNothingUp() {
         NotificationService service;
         service.holdAnswers = true;
@@ -284,9 +305,12 @@ private slots:
         QVERIFY2(clock.elapsed() < 5000, "the window waited for the notification service");
         window.click("Command4");
         QCOMPARE(window.probe.AlarmPlaying(), std::int16_t(0));
-        QTRY_COMPARE(service.notified.size(), 2);
+        QTest::qWait(200);
+        QCOMPARE(service.notified.size(), 1);
         service.answerHeld();
-        QTRY_COMPARE(service.closed, (QList<uint>{1, 2}));
+        QTRY_COMPARE(service.closed, QList<uint>{1});
+        QTest::qWait(200);
+        QCOMPARE(service.notified.size(), 1);
     }
 
     // A bus daemon that hangs while the program connects holds nothing up either: the window
