@@ -79,7 +79,7 @@ label[qtlabel]="a bare Qt 6 label with a 1 s timer"
 desktop_run() {
     local name=$1 out=$2
     exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     local xvfb=$!
     pids+=("$xvfb")
     local display
@@ -146,7 +146,7 @@ fi
 if want flips; then
 flip_delays() {
     exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     local xvfb=$!
     pids+=("$xvfb")
     local display

@@ -29,12 +29,8 @@ start_xvfb || fail "Xvfb did not start"
 pids+=("$xvfb_pid")
 export XDG_RUNTIME_DIR=$work
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+start_openbox || { kill "$wm_pid" 2>/dev/null; fail "openbox did not start"; }
+pids+=("$wm_pid")
 
 # A silent stream keeps the null sink running, so the first sound isn't held back by an idle sink.
 pactl set-default-sink nullsink

@@ -14,7 +14,7 @@ trap cleanup_x11 EXIT
 shoot() {
     local name=$1 xft=$2
     shift 2
-    start_xvfb 2048x1536x24 -noreset
+    start_xvfb 2048x1536x24
     [[ -z $xft ]] || echo "Xft.dpi: $xft" | xrdb -nocpp -merge
     env "$@" "$program" >"$work/clock.log" 2>&1 &
     clock_pid=$!

@@ -21,13 +21,15 @@ cleanup_x11() {
 }
 
 # Starts Xvfb on a free display and exports DISPLAY; its process id goes to xvfb_pid.
+# -noreset: otherwise the server resets when its last client leaves, and a client that is still
+# connecting then (openbox, while a short xprop comes and goes) is dropped.
 # Usage: start_xvfb [SCREEN (1024x768x24)] [XVFB ARGS...]
 start_xvfb() {
     local screen=${1:-1024x768x24}
     (($#)) && shift
     local fd display
     exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 "$screen" -nolisten tcp "$@" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd "$fd" -screen 0 "$screen" -nolisten tcp -noreset "$@" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     if ! read -r -t 10 -u "$fd" display; then
         echo "Xvfb did not start"
@@ -44,10 +46,11 @@ start_openbox() {
     wm_pid=$!
     for _ in $(seq 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$wm_pid" 2>/dev/null || break
         sleep 0.1
     done
     echo "openbox did not start"
-    cat "$work/openbox.log"
+    cat "$work/openbox.log" "$work/xvfb.log"
     return 1
 }
 
