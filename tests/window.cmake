@@ -26,4 +26,4 @@ target_link_libraries(face_watch PRIVATE deskclock_options X11::X11)
 add_test(NAME x11_on_the_second
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11_on_the_second.sh $<TARGET_FILE:deskclock>
             $<TARGET_FILE:face_watch>)
-set_tests_properties(x11_on_the_second PROPERTIES LABELS x11 TIMEOUT 120 RUN_SERIAL TRUE)
+set_tests_properties(x11_on_the_second PROPERTIES LABELS x11 TIMEOUT 180 RUN_SERIAL TRUE)

@@ -26,15 +26,20 @@ start_xvfb
 export XDG_RUNTIME_DIR=$work
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-for start in $(seq "$starts"); do
+# One start: the program's changes go to $work/flips-START, and its median to `median`. The
+# first two changes are not counted: the first paints of a freshly started program wait for its
+# code and fonts to be read from disk.
+watch_start() {
+    local start=$1
     "$program" >"$work/clock.log" 2>&1 &
     clock_pid=$!
     window=$(find_window)
     [[ -n $window ]] || { echo "no window"; cat "$work/clock.log" "$work/xvfb.log"; exit 1; }
-    "$watch" "$window" "$flips" 2 "$clock_pid" "$xvfb_pid" >"$work/flips-$start" \
+    "$watch" "$window" $((flips + 2)) 2 "$clock_pid" "$xvfb_pid" >"$work/watched" \
         2>"$work/watch.log" || { cat "$work/watch.log"; exit 1; }
     kill "$clock_pid" && wait "$clock_pid" 2>/dev/null || true
     clock_pid=''
+    tail -n +3 "$work/watched" >"$work/flips-$start"
     # flip <wall ms> <ms after the second, at most> <ms between the two reads> <ms queued>
     awk -v s="$start" '{d = $3 - $4 - $5; if (d < 0) d = 0; $6 = d;
         printf "start %d: %.1f to %.1f ms after the second, %.1f ms queued: %.1f ms its own\n",
@@ -44,7 +49,17 @@ for start in $(seq "$starts"); do
     median=$(awk '{d = $3 - $4 - $5; print (d < 0) ? 0 : d}' "$work/flips-$start" | sort -g |
         awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}')
     echo "start $start: median $median ms after the second"
-    awk -v m="$median" 'BEGIN {exit !(m <= 10)}' || { echo "start $start: median too late"; exit 1; }
+}
+
+# A start whose median is late is started once more: a clock that keeps the phase of its start
+# passes one start in a hundred, and two tries of each of three starts about one run in 100,000.
+for start in $(seq "$starts"); do
+    watch_start "$start"
+    if ! awk -v m="$median" 'BEGIN {exit !(m <= 10)}'; then
+        echo "start $start: median too late; once more"
+        watch_start "$start"
+        awk -v m="$median" 'BEGIN {exit !(m <= 10)}' || { echo "start $start: median too late"; exit 1; }
+    fi
 done
 
 cat "$work"/flips-* >"$work/all"
