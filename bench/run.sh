@@ -17,6 +17,7 @@ soundfont=/usr/share/sounds/sf2/TimGM6mb.sf2
 cmake --build "$build" --target bench_tools -j "$(nproc)" >/dev/null
 
 work=$(mktemp -d)
+source "$here/../tests/support/x11.sh"  # start_xvfb, find_window
 pids=()
 cleanup() {
     set +e
@@ -78,14 +79,9 @@ label[qtlabel]="a bare Qt 6 label with a 1 s timer"
 # One run of one program under a fresh X server: start-up to MapNotify, memory at 5 s, idle CPU.
 desktop_run() {
     local name=$1 out=$2
-    exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    local xvfb=$!
+    start_xvfb >&2
+    local xvfb=$xvfb_pid
     pids+=("$xvfb")
-    local display
-    read -r -t 10 -u "$fd" display
-    exec {fd}>&-
-    export DISPLAY=":$display"
     stdbuf -oL xev -root -event substructure >"$work/xev" 2>/dev/null &
     local xev=$!
     sleep 0.3
@@ -145,23 +141,15 @@ fi
 # the same less the time the clock and the X server waited for a CPU (a busy machine's share).
 if want flips; then
 flip_delays() {
-    exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    local xvfb=$!
+    start_xvfb >&2
+    local xvfb=$xvfb_pid
     pids+=("$xvfb")
-    local display
-    read -r -t 10 -u "$fd" display
-    exec {fd}>&-
-    (cd "$work" && DISPLAY=":$display" exec "$build/deskclock") >/dev/null 2>&1 &
+    (cd "$work" && exec "$build/deskclock") >/dev/null 2>&1 &
     local pid=$!
     pids+=("$pid")
-    local window=''
-    for _ in $(seq 1000); do
-        window=$(DISPLAY=":$display" xdotool search --onlyvisible --name '^Date - Time - Timer' 2>/dev/null | head -n 1) || true
-        [[ -n $window ]] && break
-        sleep 0.02
-    done
-    DISPLAY=":$display" "$build/tests/face_watch" "$window" 60 2 "$pid" "$xvfb" 2>/dev/null
+    local window
+    window=$(find_window)
+    "$build/tests/face_watch" "$window" 60 2 "$pid" "$xvfb" 2>/dev/null
     kill "$pid" "$xvfb" 2>/dev/null
     wait "$pid" "$xvfb" 2>/dev/null || true
 }

@@ -8,38 +8,24 @@ program=$1
 watch=$2
 work=$(mktemp -d)
 source "$(dirname "$0")/support/x11.sh"
-pids=()
-cleanup() {
-    set +e
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-    return 0
-}
-trap cleanup EXIT
+trap cleanup_x11 EXIT
 
 # The program and its sound module, without the shipped alarms.
 copy_program "$program"
-# An alarm that sounds from its first moment: an organ chord held for four seconds.
-printf 'MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x20%b%b' \
-    '\0\xc0\x13\0\x90\x3c\x64\0\x90\x40\x64\0\x90\x43\x64' \
-    '\x9e\0\x80\x3c\x40\0\x80\x40\x40\0\x80\x43\x40\0\xff\x2f\0' >"$work/app/Organ Chord.mid"
+organ_chord "$work/app/Organ Chord.mid" 4
 
 start_xvfb || fail "Xvfb did not start"
-pids+=("$xvfb_pid")
 export XDG_RUNTIME_DIR=$work
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-start_openbox || { kill "$wm_pid" 2>/dev/null; fail "openbox did not start"; }
-pids+=("$wm_pid")
+start_openbox || fail "openbox did not start"
 
 # A silent stream keeps the null sink running, so the first sound isn't held back by an idle sink.
 pactl set-default-sink nullsink
 pacat --playback --raw --format=s16le --rate=44100 --channels=2 </dev/zero &
-pids+=($!)
+helper_pids+=($!)
 
 "$work/app/deskclock" >"$work/clock.log" 2>&1 &
-clock=$!
-pids+=("$clock")
+clock_pid=$!
 window=$(find_window)
 [[ -n $window ]] || fail "no window"
 sleep 1
@@ -54,7 +40,7 @@ click 534 115
 parec --raw --latency-msec=10 --format=s16le --rate=44100 --channels=2 --device=nullsink.monitor \
     2>>"$work/parec.log" |
     "$watch" 300 500 >"$work/events" &
-pids+=($!)
+helper_pids+=($!)
 
 sleep 62
 onset=$(awk '$1 == "sound" {print $2; exit}' "$work/events")
@@ -74,7 +60,5 @@ read -r state since < <(tail -n 1 "$work/events")
 echo "silent since $((since - stopped)) ms after Stop Alarm"
 
 # Closing the window ends the program.
-xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-for _ in $(seq 50); do kill -0 "$clock" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$clock" 2>/dev/null && fail "the program did not end when its window was closed"
+close_window
 echo "ok"

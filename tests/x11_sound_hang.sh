@@ -11,42 +11,31 @@ watch=$2
 server=${DESKCLOCK_PULSE_PID:?run inside with-pulse.sh}
 work=$(mktemp -d)
 source "$(dirname "$0")/support/x11.sh"
-pids=()
 cleanup() {
-    set +e
-    kill -CONT "$server" 2>/dev/null
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-    return 0
+    kill -CONT "$server" 2>/dev/null || true
+    cleanup_x11
 }
 trap cleanup EXIT
 
 copy_program "$program"
-# An organ chord held for sixteen seconds.
-printf 'MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x20%b%b' \
-    '\0\xc0\x13\0\x90\x3c\x64\0\x90\x40\x64\0\x90\x43\x64' \
-    '\xf8\0\x80\x3c\x40\0\x80\x40\x40\0\x80\x43\x40\0\xff\x2f\0' >"$work/app/Organ.mid"
+organ_chord "$work/app/Organ.mid" 16
 
 start_xvfb || fail "Xvfb did not start"
-pids+=("$xvfb_pid")
 export XDG_RUNTIME_DIR=$work
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 start_openbox || fail "openbox did not start"
-pids+=("$wm_pid")
 pactl set-default-sink nullsink
 # When the sink passes from silence to sound and back, into the file $1. A recorder frozen with the
 # server sees no silence, so each phase has a recorder of its own.
 listen() {
     parec --raw --latency-msec=10 --format=s16le --rate=44100 --channels=2 \
         --device=nullsink.monitor 2>>"$work/parec.log" | "$watch" 300 500 >"$1" &
-    pids+=($!)
+    helper_pids+=($!)
 }
 listen "$work/events"
 
 "$work/app/deskclock" >"$work/clock.log" 2>&1 &
-clock=$!
-pids+=("$clock")
+clock_pid=$!
 window=$(find_window)
 [[ -n $window ]] || fail "no window"
 sleep 1
@@ -105,9 +94,7 @@ sleep 4
 kill -STOP "$server"
 sleep 3
 closed=$(now_ms)
-xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-for _ in $(seq 50); do kill -0 "$clock" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$clock" 2>/dev/null && fail "the program did not end when its window was closed"
+close_window
 echo "ended $(($(now_ms) - closed)) ms after the window was closed, server frozen"
 kill -CONT "$server"
 

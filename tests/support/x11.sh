@@ -2,14 +2,16 @@
 # setting `work` (a temporary folder); it sets `title`, the window's title.
 title='Date - Time - Timer 4-18-2002 RZK'
 xvfb_pid='' wm_pid='' clock_pid=''
+helper_pids=()  # other processes the test runs in the background (recorders, players)
 
-# Stops the program (clock_pid), the window manager and the X server, those that run.
+# Stops the test's helpers, the program (clock_pid), the window manager and the X server, those
+# that run.
 stop_x11() {
     local pid
-    for pid in $clock_pid $wm_pid $xvfb_pid; do
+    for pid in "${helper_pids[@]}" $clock_pid $wm_pid $xvfb_pid; do
         { kill "$pid" && wait "$pid"; } 2>/dev/null || true
     done
-    clock_pid='' wm_pid='' xvfb_pid=''
+    helper_pids=() clock_pid='' wm_pid='' xvfb_pid=''
 }
 
 # For `trap cleanup_x11 EXIT`: everything stopped, the work folder removed.
@@ -81,6 +83,27 @@ copy_program() {
     mkdir -p "$work/app"
     cp "$1" "$work/app/deskclock"
     cp "$(dirname "$1")/deskclock-sound.so" "$work/app/"
+}
+
+# An alarm that sounds from its first moment: an organ chord (C, E, G) held for SECONDS, at most
+# 17. Usage: organ_chord PATH SECONDS
+organ_chord() {
+    local ticks=$(($2 * 960)) # 480 a beat, two beats a second
+    printf 'MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x20%b%b%b' \
+        '\0\xc0\x13\0\x90\x3c\x64\0\x90\x40\x64\0\x90\x43\x64' \
+        "$(printf '\\x%02x\\x%02x' $((0x80 | ticks >> 7)) $((ticks & 0x7f)))" \
+        '\x80\x3c\x40\0\x80\x40\x40\0\x80\x43\x40\0\xff\x2f\0' >"$1"
+}
+
+# Closes the program's window as a user does (Alt+F4); fails unless the program (clock_pid) ends
+# within 5 s.
+close_window() {
+    xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+    for _ in $(seq 50); do
+        kill -0 "$clock_pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    fail "the program did not end when its window was closed"
 }
 
 # A left click at X Y pixels from the top left of the program's window (`window`), and a moment
