@@ -63,8 +63,10 @@ public:
     ~PulseServer() { kill(); }
     QString address() const { return "unix:" + dir_ + "/native"; }
 
-    // The tests' one way of starting a sound server; the script becomes the server.
+    // The tests' one way of starting a sound server; the script becomes the server. From then on
+    // the program in this process plays to it.
     bool start() {
+        qputenv("PULSE_SERVER", address().toUtf8());
         process_.setStandardOutputFile(QProcess::nullDevice());
         process_.setStandardErrorFile(dir_ + "/start.log", QIODevice::Append);
         process_.start(QStringLiteral(DESKCLOCK_TESTS_DIR "/support/pulse-server.sh"), {dir_});
@@ -228,7 +230,6 @@ private slots:
     void serverKilledThenStartedAgain() {
         PulseServer server(dir_.filePath("pulse"));
         QVERIFY(server.start());
-        qputenv("PULSE_SERVER", server.address().toUtf8());
         Window w(long_);
         w.play(0);
         QTRY_VERIFY_WITH_TIMEOUT(w.system.sounding(), 10'000);
@@ -262,7 +263,6 @@ private slots:
     void serverFrozenWhilePlaying() {
         PulseServer server(dir_.filePath("pulse-frozen"));
         QVERIFY(server.start());
-        qputenv("PULSE_SERVER", server.address().toUtf8());
         Recorder recorder;
         QVERIFY(recorder.start(server));
         Window w(long_);
@@ -291,7 +291,6 @@ private slots:
     void serverFrozenBeforePlay() {
         PulseServer server(dir_.filePath("pulse-frozen-early"));
         QVERIFY(server.start());
-        qputenv("PULSE_SERVER", server.address().toUtf8());
         Recorder recorder;
         QVERIFY(recorder.start(server));
         Window w(long_);
@@ -313,7 +312,6 @@ private slots:
     void largeFilePlays() {
         PulseServer server(dir_.filePath("pulse-large"));
         QVERIFY(server.start());
-        qputenv("PULSE_SERVER", server.address().toUtf8());
         Recorder recorder;
         QVERIFY(recorder.start(server));
         QTemporaryDir folder;
@@ -336,7 +334,6 @@ private slots:
     void filesDeletedAndOverwrittenWhilePlaying() {
         PulseServer server(dir_.filePath("pulse2"));
         QVERIFY(server.start());
-        qputenv("PULSE_SERVER", server.address().toUtf8());
         Window w(alarms_);
         w.play(0);
         QTRY_VERIFY_WITH_TIMEOUT(w.system.sounding(), 10'000);

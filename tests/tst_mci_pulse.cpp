@@ -46,6 +46,29 @@ double msBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// What the null sink plays, recorded into a WAV file from its monitor. The recorder's low latency
+// keeps the sink in short blocks, as a sound card would run.
+class SinkRecording {
+public:
+    explicit SinkRecording(const QString& file) {
+        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.start(QStringLiteral("parecord"), {QStringLiteral("--device=nullsink.monitor"),
+                                                    QStringLiteral("--latency-msec=20"),
+                                                    QStringLiteral("--file-format=wav"), file});
+    }
+    ~SinkRecording() { stop(); }
+    bool started() { return process_.waitForStarted(); }
+    // Ends the recording, which leaves the file whole; false when the recorder had already ended.
+    bool stop() {
+        if (process_.state() == QProcess::NotRunning) return false;
+        ::kill(pid_t(process_.processId()), SIGINT);
+        return process_.waitForFinished(5000);
+    }
+
+private:
+    QProcess process_;
+};
+
 }  // namespace
 
 class MciPulseTest : public QObject {
@@ -81,20 +104,9 @@ void MciPulseTest::initTestCase() {
 void MciPulseTest::playsAudiblyAndStopSilences() {
     const QString song = write(QStringLiteral("organ.mid"), organ(10));
     const QString recording = dir_.filePath(QStringLiteral("sink.wav"));
-    QProcess recorder;
-    recorder.setProcessChannelMode(QProcess::ForwardedChannels);
-    recorder.start(QStringLiteral("parecord"), {QStringLiteral("--device=nullsink.monitor"),
-                                                QStringLiteral("--latency-msec=20"),
-                                                QStringLiteral("--file-format=wav"), recording});
-    QVERIFY(recorder.waitForStarted());
-    const auto stopRecorder = qScopeGuard([&] {
-        if (recorder.state() != QProcess::NotRunning) {
-            ::kill(pid_t(recorder.processId()), SIGINT);
-            recorder.waitForFinished(5000);
-        }
-    });
+    SinkRecording recorder(recording);
+    QVERIFY(recorder.started());
     // A fresh null sink runs in 2 s blocks and the start of a recording is lost: let both settle.
-    // The recorder's low latency keeps the sink in short blocks, as a sound card would run.
     QTest::qWait(2000);
 
     sound::MciDevice device(sound::fluidBackends());
@@ -112,8 +124,7 @@ void MciPulseTest::playsAudiblyAndStopSilences() {
     QCOMPARE(status(device, "position"), stoppedAt);
 
     const auto recorderStopped = Clock::now();
-    ::kill(pid_t(recorder.processId()), SIGINT);
-    QVERIFY(recorder.waitForFinished(5000));
+    QVERIFY(recorder.stop());
     QCOMPARE(send(device, "close midi"), 0);
 
     const std::optional<mci_test::Wav> wav = mci_test::readWav(recording);
@@ -143,18 +154,8 @@ void MciPulseTest::shippedAlarmsPeakNearFullScale() {
     const QStringList names = folder.entryList({QStringLiteral("*.mid")}, QDir::Files);
     QVERIFY(names.size() >= 3);
     const QString recording = dir_.filePath(QStringLiteral("alarms.wav"));
-    QProcess recorder;
-    recorder.setProcessChannelMode(QProcess::ForwardedChannels);
-    recorder.start(QStringLiteral("parecord"), {QStringLiteral("--device=nullsink.monitor"),
-                                                QStringLiteral("--latency-msec=20"),
-                                                QStringLiteral("--file-format=wav"), recording});
-    QVERIFY(recorder.waitForStarted());
-    const auto stopRecorder = qScopeGuard([&] {
-        if (recorder.state() != QProcess::NotRunning) {
-            ::kill(pid_t(recorder.processId()), SIGINT);
-            recorder.waitForFinished(5000);
-        }
-    });
+    SinkRecording recorder(recording);
+    QVERIFY(recorder.started());
     QTest::qWait(2000);  // the sink and the recorder settle
 
     sound::MciDevice device(sound::fluidBackends());
@@ -166,8 +167,7 @@ void MciPulseTest::shippedAlarmsPeakNearFullScale() {
         QCOMPARE(send(device, "close midi"), 0);
         QTest::qWait(2500);
     }
-    ::kill(pid_t(recorder.processId()), SIGINT);
-    QVERIFY(recorder.waitForFinished(5000));
+    QVERIFY(recorder.stop());
 
     const std::optional<mci_test::Wav> wav = mci_test::readWav(recording);
     QVERIFY(wav);
