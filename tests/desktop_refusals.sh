@@ -10,14 +10,7 @@ watch=$2
 work=$(mktemp -d)
 source "$(dirname "$0")/support/x11.sh"
 source "$(dirname "$0")/support/desktop.sh"
-helpers=()
-cleanup() {
-    set +e
-    for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${helpers[@]}"; do wait "$pid" 2>/dev/null; done
-    cleanup_x11
-}
-trap cleanup EXIT
+trap cleanup_x11 EXIT
 
 copy_program "$program"
 desktop_alarm "$work/app/First Note.mid" '\x3c'
@@ -27,10 +20,10 @@ desktop_alarm "$work/app/Second Note.mid" '\x43'
 # watcher prints when the sink passes between silence and sound.
 pactl set-default-sink nullsink
 pacat --playback --raw --format=s16le --rate=44100 --channels=2 </dev/zero &
-helpers+=($!)
+helper_pids+=($!)
 parec --raw --latency-msec=10 --format=s16le --rate=44100 --channels=2 --device=nullsink.monitor \
     2>"$work/parec.log" | "$watch" 300 400 >"$work/sound" &
-helpers+=($!)
+helper_pids+=($!)
 
 desktop_start
 sleep 1  # the sound module loads its SoundFont once the window is up

@@ -8,13 +8,7 @@ program=$1
 screenshot=${2:-}
 work=$(mktemp -d)
 source "$(dirname "$0")/support/x11.sh"
-dunst_pid='' monitor_pid=''
-cleanup() {
-    set +e
-    for pid in $monitor_pid $dunst_pid; do { kill "$pid" && wait "$pid"; } 2>/dev/null; done
-    cleanup_x11
-}
-trap cleanup EXIT
+trap cleanup_x11 EXIT
 if ! command -v dunst >/dev/null; then
     echo "dunst is not installed (scripts/setup.sh installs it)"
     exit 77
@@ -37,7 +31,7 @@ cat >"$work/dunstrc" <<'CONF'
     icon_path = /usr/share/icons/hicolor/48x48/apps
 CONF
 dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
-dunst_pid=$!
+helper_pids+=($!)
 for _ in $(seq 100); do
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null |
@@ -45,7 +39,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 dbus-monitor --session "interface='org.freedesktop.Notifications'" >"$work/monitor.log" 2>&1 &
-monitor_pid=$!
+helper_pids+=($!)
 
 "$work/app/deskclock" >"$work/clock.log" 2>&1 &
 clock_pid=$!
