@@ -40,10 +40,7 @@ for screen in "${screens[@]}"; do
     screen_width=${screen%x*}
     start_xvfb "${screen}x24"
     start_openbox
-    "$program" >"$work/clock.log" 2>&1 &
-    clock_pid=$!
-    window=$(find_window)
-    [[ -n $window ]] || { echo "no window"; cat "$work/clock.log"; exit 1; }
+    start_clock "$program"
 
     # 10610 x 3495 twips at 15 twips a pixel; (screen - 10610) / 2 from the left, 2000 from the top.
     left=$(((screen_width * 15 - 10610) / 2 / 15))

@@ -24,10 +24,7 @@ pactl set-default-sink nullsink
 pacat --playback --raw --format=s16le --rate=44100 --channels=2 </dev/zero &
 helper_pids+=($!)
 
-"$work/app/deskclock" >"$work/clock.log" 2>&1 &
-clock_pid=$!
-window=$(find_window)
-[[ -n $window ]] || fail "no window"
+start_clock "$work/app/deskclock"
 sleep 1
 
 # The slider's right arrow (one minute), the first alarm of the list, then Start Timer.

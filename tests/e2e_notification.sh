@@ -41,10 +41,7 @@ done
 dbus-monitor --session "interface='org.freedesktop.Notifications'" >"$work/monitor.log" 2>&1 &
 helper_pids+=($!)
 
-"$work/app/deskclock" >"$work/clock.log" 2>&1 &
-clock_pid=$!
-window=$(find_window)
-[[ -n $window ]] || fail "no window"
+start_clock "$work/app/deskclock"
 sleep 1
 click 570 29  # the slider, to one minute
 click 640 24  # the alarm

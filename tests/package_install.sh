@@ -63,11 +63,7 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 # Starts a program, finds its window and sets `shown` to how many entries its alarm list shows.
 listed_alarms() {
-    "$1" >"$work/clock.log" 2>&1 &
-    clock_pid=$!
-    local window
-    window=$(find_window)
-    [[ -n $window ]] || { echo "no window"; cat "$work/clock.log"; return 1; }
+    start_clock "$1"
     xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE ||
         { echo "not kept on top"; return 1; }
     sleep 0.5

@@ -16,11 +16,7 @@ shoot() {
     shift 2
     start_xvfb 2048x1536x24
     [[ -z $xft ]] || echo "Xft.dpi: $xft" | xrdb -nocpp -merge
-    env "$@" "$program" >"$work/clock.log" 2>&1 &
-    clock_pid=$!
-    local window
-    window=$(find_window)
-    [[ -n $window ]] || { echo "no window"; cat "$work/clock.log"; return 1; }
+    start_clock env "$@" "$program"
     # Taken once the time of day is drawn, in dark blue (0, 0, 125).
     local blue=0
     for _ in $(seq 100); do

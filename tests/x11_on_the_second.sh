@@ -31,10 +31,7 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 # code and fonts to be read from disk.
 watch_start() {
     local start=$1
-    "$program" >"$work/clock.log" 2>&1 &
-    clock_pid=$!
-    window=$(find_window)
-    [[ -n $window ]] || { echo "no window"; cat "$work/clock.log" "$work/xvfb.log"; exit 1; }
+    start_clock "$program"
     "$watch" "$window" $((flips + 2)) 2 "$clock_pid" "$xvfb_pid" >"$work/watched" \
         2>"$work/watch.log" || { cat "$work/watch.log"; exit 1; }
     kill "$clock_pid" && wait "$clock_pid" 2>/dev/null || true

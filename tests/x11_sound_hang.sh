@@ -34,10 +34,7 @@ listen() {
 }
 listen "$work/events"
 
-"$work/app/deskclock" >"$work/clock.log" 2>&1 &
-clock_pid=$!
-window=$(find_window)
-[[ -n $window ]] || fail "no window"
+start_clock "$work/app/deskclock"
 sleep 1
 
 heard_since() {  # wall-clock ms; waits up to $2 s for sound that began at or after it

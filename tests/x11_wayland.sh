@@ -12,10 +12,7 @@ start_xvfb
 export XDG_RUNTIME_DIR=$work XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-deskclock-test
 unset QT_QPA_PLATFORM
 
-"$program" >"$work/clock.log" 2>&1 &
-clock_pid=$!
-window=$(find_window)
-[[ -n $window ]] || { echo "no window on the X server"; cat "$work/clock.log"; exit 1; }
+start_clock "$program"
 xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || { echo "not kept on top"; exit 1; }
 echo "Wayland session: the window is on the X server, kept on top"
 kill "$clock_pid" && wait "$clock_pid" 2>/dev/null || true

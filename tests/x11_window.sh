@@ -13,11 +13,8 @@ export XDG_RUNTIME_DIR=$work
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 start=$(date +%s%N)
-"$program" >"$work/clock.log" 2>&1 &
-clock_pid=$!
-window=$(find_window)
+start_clock "$program"
 shown=$(date +%s%N)
-[[ -n $window ]] || { echo "no window"; cat "$work/clock.log"; exit 1; }
 echo "window mapped after $(((shown - start) / 1000000)) ms"
 
 geometry=$(xwininfo -id "$window")

@@ -13,10 +13,7 @@ desktop_start() {
     export XDG_RUNTIME_DIR=$work
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
     start_openbox
-    "$work/app/deskclock" >"$work/clock.log" 2>&1 &
-    clock_pid=$!
-    window=$(find_window)
-    [[ -n $window ]] || fail "no window"
+    start_clock "$work/app/deskclock"
 }
 
 # The visible message box of the program (its title is the program's name); empty when none.

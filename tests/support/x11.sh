@@ -68,6 +68,16 @@ find_window() {
     echo "$window"
 }
 
+# Starts the program (the command given, run in the background with its output in clock.log);
+# its process id goes to clock_pid and its window's id to `window`. Fails when no window shows.
+# Usage: start_clock [env SETTINGS...] PROGRAM
+start_clock() {
+    "$@" >"$work/clock.log" 2>&1 &
+    clock_pid=$!
+    window=$(find_window)
+    [[ -n $window ]] || fail "no window"
+}
+
 # Milliseconds of the wall clock.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
