@@ -1,12 +1,18 @@
 #include <QApplication>
 #include <QIcon>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/form1.h"
 #include "platform/desktop_session.h"
 #include "platform/desktop_system.h"
+#include "platform/log/categories.h"
+#include "threads/helper_thread.h"
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int runClock(int argc, char* argv[]) {
     platform::prepareDesktopSession();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("deskclock"));
@@ -30,4 +36,18 @@ int main(int argc, char* argv[]) {
     // The SoundFont loads once the window is up, off the window's thread.
     QTimer::singleShot(0, &window, [&system] { system.preloadSound(); });
     return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    platform::useProgramMessagePattern();
+    const int code = runClock(argc, argv);
+    // A helper still waiting for a hung sound server or bus daemon would hold up the libraries'
+    // clean-up at exit (QtDBus waits for its connections): the program ends without it.
+    if (platform::HelperThread::leftBehind() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

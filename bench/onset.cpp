@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "sound/fluid_sequencer.h"
+#include "sound/fluid_backend.h"
 #include "sound/mci_device.h"
 #include "support/fake_system.h"
 #include "support/form1_probe.h"

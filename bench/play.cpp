@@ -1,6 +1,6 @@
-// Plays a MIDI file through the alarm's sound path (the command-string device's FluidSynth
-// sequencer, the pulseaudio driver) until its position reaches its length; or, with --write,
-// writes the bench's 30-second four-track piece.
+// Plays a MIDI file through the alarm's sound path (the command-string device over FluidSynth,
+// the pulseaudio driver) until its position reaches its length; or, with --write, writes the
+// bench's 30-second four-track piece.
 // Usage: bench_play --write FILE | bench_play SOUNDFONT FILE
 #include <chrono>
 #include <cstdio>
@@ -8,7 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "sound/fluid_sequencer.h"
+#include "sound/fluid_backend.h"
+#include "sound/mci_device.h"
 #include "support/smf_writer.h"
 
 namespace {
@@ -57,10 +58,12 @@ int main(int argc, char* argv[]) {
     sound::SynthOptions options;
     options.soundFont = argv[1];
     options.drivers = {"pulseaudio"};
-    sound::FluidSequencer sequencer(options);
-    if (sequencer.open(argv[2]) != 0 || sequencer.play() != 0) return 1;
-    while (sequencer.positionMs() < sequencer.lengthMs())
+    sound::MciDevice device(sound::fluidBackends(options));
+    char reply[32];
+    const std::string open = std::string("open sequencer!") + argv[2] + " alias midi";
+    if (device.sendString(open, reply) != 0 || device.sendString("play midi", reply) != 0) return 1;
+    const sound::AsyncSequencer& sound = device.sequencer();
+    while (!sound.refused() && (sound.lengthMs() == 0 || sound.positionMs() < sound.lengthMs()))
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    sequencer.close();
-    return 0;
+    return sound.refused() ? 1 : 0;
 }

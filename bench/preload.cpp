@@ -1,13 +1,18 @@
 // The SoundFont's load off the caller's thread: how long preload() holds the caller, how long
-// until a piece is open, and the resident memory the synthesizer adds, with the machine's default
-// SoundFont as the program has it. One mode a process, so the memory figures stand apart.
+// until a piece is ready to play, and the resident memory the synthesizer adds, with the
+// machine's default SoundFont as the program has it. One mode a process, so the memory figures
+// stand apart.
 // Usage: bench_preload dynamic|all FILE.mid
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
-#include "sound/fluid_sequencer.h"
+#include <thread>
+
+#include "sound/fluid_backend.h"
+#include "sound/mci_device.h"
+#include "support/wav_output.h"
 
 namespace {
 
@@ -34,19 +39,26 @@ int main(int argc, char* argv[]) {
     const bool dynamic = std::string(argv[1]) == "dynamic";
     sound::SynthOptions options;
     options.drivers = {"file"};
-    options.fileDriverOutput = "/dev/null";
+    options.ownOutputs["file"] = sound_test::wavFileOutput("/dev/null");
     options.dynamicSampleLoading = dynamic;
     const double before = residentMiB();
-    sound::FluidSequencer sequencer(options);
+    sound::MciDevice device(sound::fluidBackends(options));
     const auto start = std::chrono::steady_clock::now();
-    sequencer.preload();
+    device.preload();
     const double preloadReturned = msSince(start);
-    if (sequencer.open(argv[2]) != 0) return 1;
+    char reply[32];
+    if (device.sendString(std::string("open sequencer!") + argv[2] + " alias midi", reply) != 0)
+        return 1;
+    // Ready once it sounds: read, prepared, connected.
+    if (device.sendString("play midi", reply) != 0) return 1;
+    while (!device.sequencer().sounding()) {
+        if (device.sequencer().refused()) return 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     const double opened = msSince(start);
     std::printf(
-        "%s samples: preload() returned after %.2f ms, a piece open after %.1f ms, "
+        "%s samples: preload() returned after %.2f ms, a piece sounding after %.1f ms, "
         "resident memory +%.1f MiB\n",
         dynamic ? "dynamic" : "all", preloadReturned, opened, residentMiB() - before);
-    sequencer.close();
     return 0;
 }

@@ -5,9 +5,10 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QThread>
 #include <QVariantMap>
 #include <utility>
+
+#include "platform/log/categories.h"
 
 namespace platform {
 
@@ -53,11 +54,17 @@ const QDBusArgument& operator>>(const QDBusArgument& in, ImageData&) {
 }  // namespace
 
 DesktopNotification::DesktopNotification(BusConnector connectBus)
-    : connectBus_(std::move(connectBus)) {}
+    : connectBus_(std::move(connectBus)), handover_(std::make_shared<Handover>()) {
+    handover_->receiver = this;
+}
 
-// A connection still being made is waited for: the helper thread must not outlive the object.
+// A connection still being made is waited for briefly (helper_); one that hangs is left to end
+// by itself, and its answer then reaches nobody.
 DesktopNotification::~DesktopNotification() {
-    for (QThread* helper : findChildren<QThread*>()) helper->wait();
+    {
+        std::lock_guard lock(handover_->mutex);
+        handover_->receiver = nullptr;
+    }
     if (shownId_ != 0) sendClose(shownId_);
 }
 
@@ -88,17 +95,22 @@ void DesktopNotification::close() {
     shownId_ = 0;
 }
 
-// Connecting waits for the bus daemon, which may hang: never on the caller's thread.
+// Connecting waits for the bus daemon, which may hang: never on the caller's thread. The helper
+// holds the connector and the handover, never this object, which may go before it ends.
 void DesktopNotification::connectInBackground() {
     state_ = Bus::Connecting;
-    QThread* helper = QThread::create([this] {
-        const QDBusConnection bus = connectBus_();
-        QMetaObject::invokeMethod(
-            this, [this, bus] { busReady(bus); }, Qt::QueuedConnection);
+    const bool started = helper_.start([handover = handover_, connectBus = connectBus_] {
+        const QDBusConnection bus = connectBus();
+        std::lock_guard lock(handover->mutex);
+        if (DesktopNotification* receiver = handover->receiver) {
+            QMetaObject::invokeMethod(
+                receiver, [receiver, bus] { receiver->busReady(bus); }, Qt::QueuedConnection);
+        }
     });
-    helper->setParent(this);
-    connect(helper, &QThread::finished, helper, &QObject::deleteLater);
-    helper->start();
+    if (!started) {
+        state_ = Bus::Down;
+        sayOnce(QStringLiteral("no thread to connect to the session bus"));
+    }
 }
 
 void DesktopNotification::busReady(const QDBusConnection& bus) {
@@ -196,9 +208,9 @@ void DesktopNotification::notificationClosed(uint id, uint /*reason*/) {
 }
 
 void DesktopNotification::sayOnce(const QString& why) {
-    if (said_) return;
-    said_ = true;
-    qWarning("no desktop notification: %s; time up shows in the window only", qPrintable(why));
+    if (!said_.firstTime("notification")) return;
+    qCWarning(lcDesktop, "no desktop notification: %s; time up shows in the window only",
+              qUtf8Printable(why));
 }
 
 }  // namespace platform

@@ -6,7 +6,12 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+
+#include "log/said_once.h"
+#include "threads/helper_thread.h"
 
 class QDBusPendingCallWatcher;
 
@@ -56,7 +61,14 @@ private slots:
     void notificationClosed(uint id, uint reason);
 
 private:
+    // What the connecting helper hands its connection to, while this object lives.
+    struct Handover {
+        std::mutex mutex;
+        DesktopNotification* receiver = nullptr;
+    };
+
     BusConnector connectBus_;
+    std::shared_ptr<Handover> handover_;
     Bus state_ = Bus::Unknown;
     std::optional<QDBusConnection> bus_;
     std::optional<Notice> wanted_;  // the notice that should be on screen
@@ -68,7 +80,8 @@ private:
     bool notifying_ = false;          // a Notify is on its way and not answered yet
     bool notifyAgain_ = false;        // the wanted notice changed while it was on its way
     bool markup_ = false;             // the service reads the body as markup
-    bool said_ = false;
+    SaidOnce said_;
+    HelperThread helper_;  // last: waited for before the rest goes
 };
 
 }  // namespace platform

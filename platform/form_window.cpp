@@ -1,5 +1,7 @@
 #include "platform/form_window.h"
 
+#include "platform/log/categories.h"
+
 #include <QCloseEvent>
 #include <QFont>
 #include <QFontDatabase>
@@ -35,10 +37,10 @@ void warnWithoutClockFaces() {
         return fitting.contains(family.remove(foundry));
     });
     if (!any)
-        qWarning(
-            "none of the clock face's fonts (%s) is installed: the time may be cut off. "
-            "Install fonts-liberation or fonts-urw-base35.",
-            qPrintable(fitting.join(QStringLiteral(", "))));
+        qCWarning(lcWindow,
+                  "none of the clock face's fonts (%s) is installed: the time may be cut off. "
+                  "Install fonts-liberation or fonts-urw-base35.",
+                  qPrintable(fitting.join(QStringLiteral(", "))));
 }
 
 void addFontSubstitutes() {

@@ -2,9 +2,10 @@
 
 #include <QDir>
 #include <QLibrary>
-#include <QtDebug>
 #include <memory>
 
+#include "log/said_once.h"
+#include "platform/log/categories.h"
 #include "sound/module.h"
 
 namespace platform {
@@ -12,11 +13,13 @@ namespace platform {
 namespace {
 
 // On the sound thread. Never unloaded: the sound thread runs code of the module until the
-// program ends.
-std::unique_ptr<sound::Backend> loadBackend(const QString& folder, bool& warned) {
-    auto refuse = [&warned](const QString& why) {
-        if (!warned) qWarning("no sound: %s", qPrintable(why));
-        warned = true;
+// program ends. Why the module can't be had is said once.
+std::unique_ptr<sound::Backend> loadBackend(const QString& folder, const sound::Log& log,
+                                            SaidOnce& said) {
+    auto refuse = [&said](const QString& why) {
+        if (said.firstTime("module", why.toStdString())) {
+            qCWarning(lcSound, "sound: no sound module: %s", qUtf8Printable(why));
+        }
         return nullptr;
     };
     QLibrary library(QDir(folder).filePath(QStringLiteral("deskclock-sound.so")));
@@ -35,16 +38,16 @@ std::unique_ptr<sound::Backend> loadBackend(const QString& folder, bool& warned)
         library.resolve("deskclock_create_sound_backend"));
     if (!create) return refuse(library.errorString());
     std::unique_ptr<sound::Backend> backend;
-    create(&backend);
+    create(&backend, &log);
     return backend;
 }
 
 }  // namespace
 
 SoundModule::SoundModule(QString folder)
-    : device_([folder = std::move(folder), warned = false]() mutable {
-          return loadBackend(folder, warned);
-      }) {}
+    : device_([folder = std::move(folder), log = soundLog(),
+               said = SaidOnce()]() mutable { return loadBackend(folder, log, said); },
+              {}, soundLog()) {}
 
 void SoundModule::preload() {
     device_.preload();

@@ -7,5 +7,5 @@ target_compile_definitions(tst_midi_song PRIVATE
 deskclock_add_qtest(NAME tst_midi_differential
     SOURCES tst_midi_differential.cpp mci_wav.h support/midi_defects.h support/onsets.h
         support/smf_writer.h
-    LIBS deskclock_sound LABELS fluidsynth)
+    LIBS deskclock_sound_testing LABELS fluidsynth)
 set_tests_properties(tst_midi_differential PROPERTIES TIMEOUT 300)

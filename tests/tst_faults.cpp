@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "sound/fluid_sequencer.h"
+#include "sound/fluid_backend.h"
 #include "sound/mci_device.h"
 #include "sound/mci_errors.h"
 #include "support/device_system.h"

@@ -11,11 +11,13 @@
 #include <random>
 #include <thread>
 
+#include "sound/fluid_backend.h"
 #include "sound/mci_errors.h"
 #include "support/device_system.h"
 #include "support/figures.h"
 #include "support/form1_probe.h"
 #include "support/smf_writer.h"
+#include "support/wav_output.h"
 
 using app::Form1Probe;
 using smf::Bytes;
@@ -115,16 +117,18 @@ class HostileFolderTest : public QObject {
     sound::SynthOptions options() const {
         sound::SynthOptions o;
         o.drivers = {"file"};
+        o.ownOutputs["file"] =
+            sound_test::wavFileOutput(out_.filePath(QStringLiteral("out.wav")).toStdString());
         o.soundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-        o.fileDriverOutput = out_.filePath(QStringLiteral("out.wav")).toStdString();
         return o;
     }
 
     struct Window {
-        DeviceSystem<InterpreterDevice> system;
+        DeviceSystem<sound::MciDevice> system;
         app::Form1 form{system};
         Form1Probe probe{form};
-        Window(const QString& folder, sound::SynthOptions options) : system(std::move(options)) {
+        Window(const QString& folder, sound::SynthOptions options)
+            : system(sound::fluidBackends(std::move(options))) {
             system.folder = folder;
             form.Load();
             probe.Timer1()->setEnabled(false);
@@ -132,6 +136,17 @@ class HostileFolderTest : public QObject {
         platform::ListBox* list() { return probe.control<platform::ListBox>("List1"); }
         // Writing ListIndex raises Click, as picking the entry does.
         void choose(int row) { list()->setListIndex(static_cast<std::int16_t>(row)); }
+        const sound::AsyncSequencer& sound() const { return system.device.sequencer(); }
+        // The open piece's outcome once its file is read: 0 when it sounds, else its refusal.
+        std::int32_t outcome() const {
+            if (!QTest::qWaitFor([this] { return sound().refused() || sound().sounding(); }))
+                return -1;
+            return sound().refusal();
+        }
+        bool deviceOpen() {
+            char reply[32];
+            return system.device.sendString("status midi length", reply) == 0;
+        }
     };
 
 private slots:
@@ -198,16 +213,14 @@ private slots:
             const auto refused = refusedAs.find(name);
             const std::int32_t expected =
                 refused == refusedAs.end() ? sound::mci::ok : refused->second;
-            qInfo("%-24s open %d, length %lld ms", qPrintable(name.left(24).replace('\n', ' ')),
-                  w.system.lastOpen,
-                  w.system.device.mci.isOpen() ? qlonglong(w.system.device.sequencer.lengthMs())
-                                               : -1LL);
-            QVERIFY2(w.system.lastOpen == expected, qPrintable(name));
-            QVERIFY2(w.system.device.mci.isOpen() == (expected == sound::mci::ok),
-                     qPrintable(name));
-            if (expected == sound::mci::ok) QVERIFY(w.system.device.sequencer.lengthMs() > 0);
+            const std::int32_t outcome = w.outcome();
+            qInfo("%-24s outcome %d, length %lld ms", qPrintable(name.left(24).replace('\n', ' ')),
+                  outcome, qlonglong(w.sound().lengthMs()));
+            QVERIFY2(outcome == expected, qPrintable(name));
+            QVERIFY2(w.deviceOpen() == (expected == sound::mci::ok), qPrintable(name));
+            if (expected == sound::mci::ok) QVERIFY(w.sound().lengthMs() > 0);
             w.probe.Command4_Click();
-            QVERIFY(!w.system.device.mci.isOpen());
+            QVERIFY(!w.deviceOpen());
         }
     }
 
@@ -224,8 +237,10 @@ private slots:
         for (int step = 0; step < count; ++step) {
             const QString name = expectedNames_[row];
             const int next = (row + 1) % count;
-            if (w.system.lastOpen == 0) {
-                QVERIFY2(w.system.device.sequencer.lengthMs() < 5000, qPrintable(name));
+            const std::int32_t outcome = w.outcome();
+            QVERIFY2(outcome >= 0, qPrintable("no outcome for " + name));
+            if (outcome == sound::mci::ok) {
+                QVERIFY2(w.sound().lengthMs() < 5000, qPrintable(name));
                 const QString before = w.probe.AlarmFile();
                 const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
                 while (w.probe.AlarmFile() == before && std::chrono::steady_clock::now() < guard) {
@@ -238,7 +253,7 @@ private slots:
                 QCOMPARE(w.probe.AlarmPlaying(), -1);
                 ++advanced;
             } else {
-                // A piece that couldn't be opened counts as ended at the next tick.
+                // A piece refused once read counts as ended at the next tick.
                 refused << name;
                 w.probe.Timer1form1_Timer();
                 QCOMPARE(w.list()->ListIndex(), next);

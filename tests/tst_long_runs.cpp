@@ -4,12 +4,16 @@
 
 #include <QtTest>
 
-#include "sound/command_interpreter.h"
-#include "sound/fluid_sequencer.h"
+#include <chrono>
+#include <thread>
+
+#include "sound/fluid_backend.h"
+#include "sound/mci_device.h"
 #include "support/fake_system.h"
 #include "support/figures.h"
 #include "support/form1_probe.h"
 #include "support/smf_writer.h"
+#include "support/wav_output.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -34,9 +38,22 @@ qint64 residentKiB() {
     return 0;
 }
 
-std::int32_t send(sound::CommandInterpreter& mci, const QByteArray& command) {
+std::int32_t send(sound::MciDevice& device, const QByteArray& command) {
     char reply[32];
-    return mci.execute(std::string_view(command.constData(), std::size_t(command.size())), reply);
+    return device.sendString(std::string_view(command.constData(), std::size_t(command.size())),
+                             reply);
+}
+
+// Waits for the sound thread, looking every millisecond: a thousand cycles can't afford the
+// event loop's ten.
+template <class Condition>
+bool until(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 }  // namespace
@@ -58,15 +75,19 @@ private slots:
 
         sound::SynthOptions options;
         options.drivers = {"file"};
+        options.ownOutputs["file"] =
+            sound_test::wavFileOutput(dir.filePath(QStringLiteral("out.wav")).toStdString());
         options.soundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-        options.fileDriverOutput = dir.filePath(QStringLiteral("out.wav")).toStdString();
-        sound::FluidSequencer sequencer(options);
-        sound::CommandInterpreter mci(sequencer);
+        sound::MciDevice device(sound::fluidBackends(options));
         const QByteArray open = "open sequencer!" + file.fileName().toUtf8() + " alias midi";
 
+        // Each step carried out by the sound thread before the next: the piece read, connected,
+        // sounding, then stopped and dropped.
         auto cycle = [&] {
-            return send(mci, open) == 0 && send(mci, "play midi") == 0 &&
-                   send(mci, "stop midi") == 0 && send(mci, "close midi") == 0;
+            return send(device, open) == 0 && send(device, "play midi") == 0 &&
+                   until([&] { return device.sequencer().sounding(); }) &&
+                   send(device, "stop midi") == 0 && send(device, "close midi") == 0 &&
+                   until([&] { return device.sequencer().settled(); });
         };
         for (int i = 0; i < 50; ++i) QVERIFY(cycle());  // the SoundFont and the allocator settle
         const qint64 before = residentKiB();

@@ -14,6 +14,7 @@
 #include "sound/async_sequencer.h"
 #include "sound/command_interpreter.h"
 #include "sound/mci_errors.h"
+#include "sound/sound_state.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ public:
     explicit ScriptedBackend(std::shared_ptr<Script> script) : s(std::move(script)) {}
     ~ScriptedBackend() override { s->destroyed = true; }
 
+    std::int32_t prepare() override { return record("prepare"); }
     std::int32_t load(std::string_view path) override {
         std::lock_guard lock(s->mutex);
         s->calls << "load " + QString::fromUtf8(path.data(), qsizetype(path.size()));
@@ -109,18 +111,166 @@ struct Device {
         std::lock_guard lock(s->mutex);
         return s->calls.count(call);
     }
+    // The sound thread has acted on everything so far, at the test clock's time.
+    bool settled() const {
+        return QTest::qWaitFor([this] { return sequencer.settled(); });
+    }
 
     std::shared_ptr<Script> s;
     sound::AsyncSequencer sequencer;
     sound::CommandInterpreter mci{sequencer};
 };
 
+// A situation of the sound thread: what is wanted, what is held, and the time.
+struct Situation {
+    sound::Wanted wanted;
+    sound::Held held;
+};
+const Clock::time_point t0{std::chrono::hours(1000)};
+constexpr Clock::time_point never = Clock::time_point::max();
+
+// A piece open, read, prepared and connected, played once and sounding for a second of ten.
+Situation sounding() {
+    Situation s;
+    s.wanted.generation = s.held.generation = 1;
+    s.wanted.open = true;
+    s.wanted.playing = true;
+    s.wanted.playRequests = s.held.playApplied = 1;
+    s.held.hasBackend = s.held.prepared = s.held.connected = true;
+    s.held.file = sound::Held::File::loaded;
+    s.held.length = 10000;
+    s.held.playing = s.held.started = true;
+    s.held.startedAt = t0 - 1s;
+    s.held.nextLook = t0 + 250ms;
+    return s;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Situation)
+Q_DECLARE_METATYPE(sound::Action)
+Q_DECLARE_METATYPE(Clock::time_point)
 
 class MciAsyncTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every arrow of the sound thread's table, without a thread.
+    void nextFollowsTheTable_data() {
+        using sound::Action;
+        using File = sound::Held::File;
+        QTest::addColumn<Situation>("situation");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<Clock::time_point>("due");
+        const auto row = [](const char* name, auto change, Action action,
+                            Clock::time_point due = never) {
+            Situation s = sounding();
+            change(s.wanted, s.held);
+            QTest::newRow(name) << s << action << due;
+        };
+        using W = sound::Wanted;
+        using H = sound::Held;
+        row(
+            "sounding: look when due", [](W&, H& h) { h.nextLook = t0; }, Action::look);
+        row(
+            "sounding: wait for the next look", [](W&, H&) {}, Action::wait, t0 + 250ms);
+        row(
+            "at its end: no more looks", [](W&, H& h) { h.startedAt = t0 - 10s; }, Action::wait);
+        row(
+            "quit, whatever the state", [](W& w, H&) { w.quit = true; }, Action::quit);
+        row(
+            "closed: drop", [](W& w, H&) { w.generation = 2, w.open = false; }, Action::drop);
+        row(
+            "closed while loading: no connect",
+            [](W& w, H& h) {
+                w.generation = 2, w.open = false;
+                h.connected = h.playing = h.started = false, h.playApplied = 0;
+            },
+            Action::drop);
+        row(
+            "another piece opened while connecting: drop first",
+            [](W& w, H& h) { w.generation = 2, h.connected = false; }, Action::drop);
+        row(
+            "first preload: make the backend", [](W& w, H& h) { w = {}, w.backend = true, h = {}; },
+            Action::makeBackend);
+        row(
+            "preload without a module: wait for an open",
+            [](W& w, H& h) { w = {}, w.backend = true, h = {}, h.preloadTried = true; },
+            Action::wait);
+        row(
+            "no module: try again when due",
+            [](W&, H& h) { h = {}, h.generation = 1, h.nextAttempt = t0 + 2s; }, Action::wait,
+            t0 + 2s);
+        row(
+            "no module, retry due: make the backend",
+            [](W&, H& h) { h = {}, h.generation = 1, h.nextAttempt = t0; }, Action::makeBackend);
+        row(
+            "opened: read the file",
+            [](W& w, H& h) { w.playing = false, h = {}, h.generation = 1, h.hasBackend = true; },
+            Action::load);
+        row(
+            "file refused: reads as not open, nothing to do",
+            [](W&, H& h) { h.file = File::refused, h.connected = h.playing = h.started = false; },
+            Action::wait);
+        row(
+            "preload: the SoundFont, once",
+            [](W& w, H& h) { w = {}, w.backend = true, h = {}, h.hasBackend = true; },
+            Action::prepare);
+        row(
+            "file read: the SoundFont before any output",
+            [](W&, H& h) { h.prepared = h.connected = h.playing = h.started = false; },
+            Action::prepare);
+        row(
+            "no SoundFont: try again when due",
+            [](W&, H& h) {
+                h.prepared = h.connected = h.playing = h.started = false;
+                h.nextAttempt = t0 + 4s;
+            },
+            Action::wait, t0 + 4s);
+        row(
+            "nothing open", [](W& w, H& h) { w = {}, h = {}, h.hasBackend = h.prepared = true; },
+            Action::wait);
+        row(
+            "no output: connect", [](W&, H& h) { h.connected = h.playing = h.started = false; },
+            Action::connect);
+        row(
+            "no output: wait for the retry, 1, 2, 4 ... 30 s apart",
+            [](W&, H& h) { h.connected = h.playing = false, h.nextAttempt = t0 + 8s; },
+            Action::wait, t0 + 8s);
+        row(
+            "output lost: connect again when due",
+            [](W&, H& h) {
+                h.connected = h.playing = h.started = false, h.playApplied = 0;
+                h.missing = true, h.nextAttempt = t0;
+            },
+            Action::connect);
+        row(
+            "connected, played: play",
+            [](W&, H& h) { h.playApplied = 0, h.playing = h.started = false; }, Action::play);
+        row(
+            "played again: from the start", [](W& w, H&) { w.playRequests = 2; }, Action::play);
+        row(
+            "play failed: refused, not played again",
+            [](W& w, H& h) {
+                w.playRequests = 2, h.playing = h.started = false;
+                h.file = File::refused;
+            },
+            Action::wait);
+        row(
+            "stopped: stop", [](W& w, H&) { w.playing = false; }, Action::stop);
+        row(
+            "stopped and silent: nothing", [](W& w, H& h) { w.playing = false, h.playing = false; },
+            Action::wait);
+    }
+    void nextFollowsTheTable() {
+        QFETCH(Situation, situation);
+        QFETCH(sound::Action, action);
+        QFETCH(Clock::time_point, due);
+        const sound::Step step = sound::next(situation.wanted, situation.held, t0);
+        QCOMPARE(int(step.action), int(action));
+        if (action == sound::Action::wait) QVERIFY(step.due == due);
+    }
+
     // Read, connected, played, stopped, closed: length and position as the alarm's monitor reads
     // them.
     void answersInEachState() {
@@ -188,7 +338,7 @@ private slots:
         for (qint64 pause : pauses) {
             const int before = d.sequencer.connectAttempts();
             d.advance(pause - 1);
-            QTest::qWait(30);
+            QVERIFY(d.settled());
             QCOMPARE(d.connects(), before);  // not early
             d.advance(1);
             QTRY_COMPARE(d.sequencer.connectAttempts(), before + 1);
@@ -230,8 +380,11 @@ private slots:
         QTRY_COMPARE(d->connects(), 1);
         QCOMPARE(timed("status midi length"), 0);
         QVERIFY(!d->sequencer.outputMissing());
-        d->advance(2000);
-        QVERIFY(d->sequencer.outputMissing());
+        d->advance(1999);
+        QVERIFY(d->settled());  // waiting for the connect, it has seen the clock
+        QVERIFY(!d->sequencer.outputMissing());
+        d->advance(1);
+        QTRY_VERIFY(d->sequencer.outputMissing());
         QCOMPARE(timed("status midi position"), 0);
         QCOMPARE(timed("stop midi"), 0);
         QCOMPARE(timed("close midi"), 0);
@@ -264,7 +417,7 @@ private slots:
         QTRY_VERIFY(d.sequencer.sounding());
         for (int i = 0; i < 4; ++i) {  // sound is made
             d.advance(500);
-            QTest::qWait(300);
+            QVERIFY(d.settled());
         }
         QVERIFY(!d.sequencer.outputMissing());
         QCOMPARE(d.status("position"), qint64(2000));
@@ -272,8 +425,10 @@ private slots:
             std::lock_guard lock(script->mutex);
             script->renders = false;
         }
-        QTest::qWait(300);
-        d.advance(3000);
+        d.advance(2499);  // the stall limit not yet reached
+        QVERIFY(d.settled());
+        QVERIFY(!d.sequencer.outputMissing());
+        d.advance(250);  // the next look
         QTRY_VERIFY(d.sequencer.outputMissing());
         QCOMPARE(d.status("position"), qint64(0));
         QCOMPARE(d.status("length"), qint64(10000));

@@ -1,5 +1,5 @@
-// The command strings over real FluidSynth, playing into a WAV file through its "file" driver,
-// so no sound server or sound card is needed.
+// The command strings over the program's own device and real FluidSynth, playing into a WAV
+// file, so no sound server or sound card is needed.
 
 #include <QtTest>
 
@@ -8,16 +8,17 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 
 #include "mci_wav.h"
-#include "sound/command_interpreter.h"
-#include "sound/fluid_sequencer.h"
+#include "sound/fluid_backend.h"
 #include "sound/mci_device.h"
 #include "sound/mci_errors.h"
-#include "sound/offline_render.h"
+#include "support/offline_render.h"
 #include "support/smf_writer.h"
+#include "support/wav_output.h"
 
 using smf::Bytes;
 using smf::Track;
@@ -100,14 +101,32 @@ double msSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-// The interpreter over FluidSynth, as MciDevice puts them together, with test options.
-struct Device {
-    explicit Device(sound::SynthOptions options) : sequencer(std::move(options)) {}
+// What the device said: its warnings, and how many debug lines came with them.
+struct Said {
+    std::mutex mutex;
+    QStringList warnings;
+    int debugLines = 0;
+};
 
+// The program's device over FluidSynth with test options, and what it says.
+struct Device {
+    explicit Device(sound::SynthOptions options)
+        : said(std::make_shared<Said>()),
+          device(sound::fluidBackends(options, log(said)), {}, log(said)) {}
+
+    static sound::Log log(std::shared_ptr<Said> said) {
+        return [said](sound::LogLevel level, std::string_view message) {
+            std::lock_guard lock(said->mutex);
+            if (level == sound::LogLevel::warning)
+                said->warnings << QString::fromUtf8(message.data(), qsizetype(message.size()));
+            else
+                ++said->debugLines;
+        };
+    }
     std::int32_t send(const QByteArray& command) {
         char reply[32];
-        return mci.execute(std::string_view(command.constData(), std::size_t(command.size())),
-                           reply);
+        return device.sendString(std::string_view(command.constData(), std::size_t(command.size())),
+                                 reply);
     }
     std::int32_t open(const QString& path) {
         return send("open sequencer!" + path.toUtf8() + " alias midi");
@@ -116,12 +135,17 @@ struct Device {
     qint64 status(const char* what) {
         char reply[32];
         const QByteArray command = QByteArray("status midi ") + what;
-        if (mci.execute(command.toStdString(), reply) != 0) return -1;
+        if (device.sendString(command.toStdString(), reply) != 0) return -1;
         return QByteArray(reply).toLongLong();
     }
+    const sound::AsyncSequencer& sequencer() const { return device.sequencer(); }
+    QStringList warnings() {
+        std::lock_guard lock(said->mutex);
+        return said->warnings;
+    }
 
-    sound::FluidSequencer sequencer;
-    sound::CommandInterpreter mci{sequencer};
+    std::shared_ptr<Said> said;
+    sound::MciDevice device;
 };
 
 }  // namespace
@@ -143,8 +167,8 @@ private:
     sound::SynthOptions fileOptions(const QString& wavName = QStringLiteral("out.wav")) const {
         sound::SynthOptions options;
         options.drivers = {"file"};
+        options.ownOutputs["file"] = sound_test::wavFileOutput(path(wavName).toStdString());
         options.soundFont = timGm;
-        options.fileDriverOutput = path(wavName).toStdString();
         return options;
     }
     std::optional<mci_test::Wav> playToWav(const Bytes& song, const QString& wavName,
@@ -197,21 +221,20 @@ void MciFluidTest::lengthFollowsTempoMap() {
     QFETCH(qint64, lengthMs);
     Device device(fileOptions());
     QCOMPARE(device.open(write(QStringLiteral("song.mid"), song)), 0);
-    QCOMPARE(device.status("length"), lengthMs);
+    QTRY_COMPARE(device.status("length"), lengthMs);
     QCOMPARE(device.status("position"), qint64(0));
 }
 
 void MciFluidTest::playStopClose() {
     Device device(fileOptions());
     QCOMPARE(device.open(write(QStringLiteral("melody.mid"), melody(8))), 0);
-    QCOMPARE(device.sequencer.driverName(), std::string("file"));
     QCOMPARE(device.send("play midi"), 0);
     QTRY_VERIFY_WITH_TIMEOUT(device.status("position") > 0, 5000);
 
     QCOMPARE(device.send("stop midi"), 0);
     const qint64 stoppedAt = device.status("position");
     QVERIFY(stoppedAt > 0 && stoppedAt <= 2000);
-    QTest::qWait(200);
+    QTRY_VERIFY(device.sequencer().settled());  // the synthesizer stopped
     QCOMPARE(device.status("position"), stoppedAt);
 
     QCOMPARE(device.send("play midi"), 0);
@@ -225,7 +248,7 @@ void MciFluidTest::positionEndsAtLengthAndStays() {
     QCOMPARE(device.open(write(QStringLiteral("short.mid"), melody(2))), 0);
     QCOMPARE(device.send("play midi"), 0);
     QTRY_COMPARE_WITH_TIMEOUT(device.status("position"), qint64(500), 5000);
-    QTest::qWait(300);
+    QTRY_VERIFY(device.sequencer().settled());  // no more looks at the output
     QCOMPARE(device.status("position"), qint64(500));
     QCOMPARE(device.send("stop midi"), 0);
     QCOMPARE(device.status("position"), qint64(500));
@@ -274,11 +297,15 @@ void MciFluidTest::badFilesRefused() {
     QFETCH(QByteArray, element);
     QFETCH(int, code);
     Device device(fileOptions());
-    QCOMPARE(device.send("open sequencer!" + element + " alias midi"), code);
+    // Refused once read, as the alarm's monitor finds: the piece then reads as not open.
+    QCOMPARE(device.send("open sequencer!" + element + " alias midi"), 0);
+    QTRY_VERIFY(device.sequencer().refused());
+    QCOMPARE(device.sequencer().refusal(), code);
     QCOMPARE(device.status("length"), qint64(-1));
     QCOMPARE(device.send("play midi"), sound::mci::deviceNotOpen);
+    QCOMPARE(device.warnings().size(), 1);
     QCOMPARE(device.open(path(QStringLiteral("good.mid"))), 0);
-    QCOMPARE(device.status("length"), qint64(500));
+    QTRY_COMPARE(device.status("length"), qint64(500));
 }
 
 void MciFluidTest::secondOpenRefusedAndReopenWorks() {
@@ -289,10 +316,10 @@ void MciFluidTest::secondOpenRefusedAndReopenWorks() {
     QCOMPARE(device.send("play midi"), 0);
     QCOMPARE(device.open(second), sound::mci::duplicateAlias);
     QCOMPARE(device.open(first), sound::mci::duplicateAlias);
-    QCOMPARE(device.status("length"), qint64(1000));
+    QTRY_COMPARE(device.status("length"), qint64(1000));
     QCOMPARE(device.send("close midi"), 0);
     QCOMPARE(device.open(second), 0);
-    QCOMPARE(device.status("length"), qint64(1500));
+    QTRY_COMPARE(device.status("length"), qint64(1500));
     QCOMPARE(device.send("play midi"), 0);
 }
 
@@ -320,46 +347,60 @@ void MciFluidTest::awkwardNamesOpenTheRightFile() {
     QFETCH(qint64, lengthMs);
     Device device(fileOptions());
     QCOMPARE(device.open(path(name)), 0);
-    QCOMPARE(device.status("length"), lengthMs);
+    QTRY_COMPARE(device.status("length"), lengthMs);
 }
 
 void MciFluidTest::soundFontChoice_data() {
     QTest::addColumn<QString>("soundFont");
     QTest::addColumn<QString>("fallback");
-    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("sounds");
     const QString missing = path(QStringLiteral("missing.sf2"));
     const QString notASoundFont = write(QStringLiteral("not.sf2"), melody(1));
-    QTest::newRow("FluidSynth's default") << QString() << QString() << 0;
-    QTest::newRow("missing: fallback") << missing << QString::fromLatin1(timGm) << 0;
-    QTest::newRow("not a SoundFont: fallback") << notASoundFont << QString::fromLatin1(timGm) << 0;
-    QTest::newRow("none at all") << missing << notASoundFont << sound::mci::deviceNotReady;
+    QTest::newRow("FluidSynth's default") << QString() << QString() << true;
+    QTest::newRow("missing: fallback") << missing << QString::fromLatin1(timGm) << true;
+    QTest::newRow("not a SoundFont: fallback")
+        << notASoundFont << QString::fromLatin1(timGm) << true;
+    QTest::newRow("none at all") << missing << notASoundFont << false;
 }
 
 void MciFluidTest::soundFontChoice() {
     QFETCH(QString, soundFont);
     QFETCH(QString, fallback);
-    QFETCH(int, code);
+    QFETCH(bool, sounds);
     sound::SynthOptions options = fileOptions();
     options.soundFont = soundFont.toStdString();
     if (!fallback.isEmpty()) options.fallbackSoundFont = fallback.toStdString();
     Device device(std::move(options));
-    device.sequencer.preload();
-    QCOMPARE(device.open(write(QStringLiteral("song.mid"), melody(2))), code);
-    QCOMPARE(device.status("length"), code == 0 ? qint64(500) : qint64(-1));
+    device.device.preload();
+    QCOMPARE(device.open(write(QStringLiteral("song.mid"), melody(2))), 0);
+    QCOMPARE(device.send("play midi"), 0);
+    if (sounds) {
+        QTRY_VERIFY(device.sequencer().sounding());
+        QCOMPARE(device.warnings(), QStringList());
+        return;
+    }
+    // Without a SoundFont the piece waits for one, and that is what is said, once.
+    QTRY_VERIFY(device.sequencer().outputMissing());
+    QCOMPARE(device.status("length"), qint64(500));
+    QCOMPARE(device.warnings(),
+             QStringList(QStringLiteral("no SoundFont found: alarms stay silent; install "
+                                        "timgm6mb-soundfont or fluid-soundfont-gm")));
 }
 
 void MciFluidTest::noAudioOutput_data() {
     QTest::addColumn<QStringList>("drivers");
-    QTest::addColumn<int>("code");
-    QTest::newRow("no drivers") << QStringList() << sound::mci::noAudioOutput;
-    QTest::newRow("unknown driver") << QStringList{"nosuch"} << sound::mci::noAudioOutput;
-    QTest::newRow("no sound server") << QStringList{"pulseaudio"} << sound::mci::noAudioOutput;
-    QTest::newRow("next driver taken") << QStringList{"nosuch", "pulseaudio", "file"} << 0;
+    QTest::addColumn<bool>("sounds");
+    QTest::newRow("no drivers") << QStringList() << false;
+    QTest::newRow("unknown driver") << QStringList{"nosuch"} << false;
+    QTest::newRow("no sound server") << QStringList{"pulseaudio"} << false;
+    QTest::newRow("every driver the program tries")
+        << QStringList{"pulseaudio", "alsa", "jack", "oss"} << false;
+    QTest::newRow("next driver taken") << QStringList{"nosuch", "pulseaudio", "file"} << true;
 }
 
 void MciFluidTest::noAudioOutput() {
     QFETCH(QStringList, drivers);
-    QFETCH(int, code);
+    QFETCH(bool, sounds);
     const QByteArray server = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:" + path(QStringLiteral("no-server/native")).toUtf8());
     const auto restore = qScopeGuard(
@@ -369,20 +410,25 @@ void MciFluidTest::noAudioOutput() {
     options.drivers.clear();
     for (const QString& d : drivers) options.drivers.push_back(d.toStdString());
     Device device(std::move(options));
-    const QString song = write(QStringLiteral("song.mid"), melody(2));
-    device.sequencer.preload();
-    QCOMPARE(device.open(song), code);  // also waits for the synthesizer
-    if (code == 0) {
-        QCOMPARE(device.sequencer.driverName(), std::string("file"));
+    device.device.preload();
+    QCOMPARE(device.open(write(QStringLiteral("song.mid"), melody(2))), 0);
+    QCOMPARE(device.send("play midi"), 0);
+    if (sounds) {
+        QTRY_VERIFY(device.sequencer().sounding());
         return;
     }
     const auto start = std::chrono::steady_clock::now();
-    QCOMPARE(device.open(song), code);
-    const double ms = msSince(start);
-    qInfo("refused open with drivers [%s] took %.1f ms", qPrintable(drivers.join(',')), ms);
-    QVERIFY2(ms < 5000, "open hangs without a sound server");
-    QCOMPARE(device.status("length"), qint64(-1));
-    QCOMPARE(device.send("play midi"), sound::mci::deviceNotOpen);
+    QTRY_COMPARE_WITH_TIMEOUT(device.sequencer().connectAttempts(), 1, 5000);
+    qInfo("an attempt with drivers [%s] failed after %.1f ms", qPrintable(drivers.join(',')),
+          msSince(start));
+    QVERIFY(device.sequencer().outputMissing());
+    QCOMPARE(device.status("length"), qint64(500));
+    QCOMPARE(device.status("position"), qint64(0));
+    // One line says what the alarm does; what the drivers said goes to the debug log.
+    const QStringList warnings = device.warnings();
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings[0].startsWith(QStringLiteral("no sound output (")), qPrintable(warnings[0]));
+    if (!drivers.isEmpty()) QVERIFY(device.said->debugLines > 0);
 }
 
 std::optional<mci_test::Wav> MciFluidTest::playToWav(const Bytes& song, const QString& wavName,
@@ -441,7 +487,7 @@ void MciFluidTest::offlineLevels() {
     QFETCH(Bytes, song);
     QFETCH(double, lowestPeakDb);
     QFETCH(double, highestPeakDb);
-    const std::optional<sound::Rendering> rendering = sound::renderOffline(song, timGm);
+    const std::optional<sound_test::Rendering> rendering = sound_test::renderOffline(song, timGm);
     QVERIFY(rendering);
     float peak = 0;
     for (float v : rendering->samples) peak = std::max(peak, std::fabs(v));
@@ -462,7 +508,7 @@ void MciFluidTest::shippedAlarmsEvenlyLoud() {
         QFile file(folder.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray data = file.readAll();
-        const std::optional<sound::Rendering> rendering = sound::renderOffline(
+        const std::optional<sound_test::Rendering> rendering = sound_test::renderOffline(
             {reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size())},
             timGm);
         QVERIFY(rendering);
@@ -510,11 +556,11 @@ void MciFluidTest::destructorInAnyState() {
     QFETCH(bool, preload);
     const QString song = write(QStringLiteral("organ.mid"), organ());
     auto device = std::make_unique<Device>(fileOptions());
-    if (preload) device->sequencer.preload();
+    if (preload) device->device.preload();
     for (const QByteArray& c : commands) {
         QCOMPARE(c == "open" ? device->open(song) : device->send(c), 0);
     }
-    if (commands.contains("play midi")) QTest::qWait(100);
+    if (commands.contains("play midi")) QTRY_VERIFY(device->sequencer().settled());
     // Whatever state it is in, the device goes at once: a hang here would hold up the program's
     // end. The bound is far above the few milliseconds it takes.
     const auto start = std::chrono::steady_clock::now();

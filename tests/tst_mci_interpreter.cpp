@@ -8,8 +8,8 @@
 
 #include "sound/command_interpreter.h"
 #include "sound/mci_errors.h"
-#include "sound/play_clock.h"
 #include "sound/sequencer.h"
+#include "support/play_clock.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "mci_wav.h"
-#include "sound/fluid_sequencer.h"
+#include "sound/fluid_backend.h"
 #include "sound/mci_device.h"
 #include "support/smf_writer.h"
 

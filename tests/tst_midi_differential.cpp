@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "mci_wav.h"
-#include "sound/offline_render.h"
 #include "support/midi_defects.h"
+#include "support/offline_render.h"
 #include "support/onsets.h"
 
 using smf::Bytes;
@@ -23,7 +23,7 @@ const char* const timGm = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 // its notes moved correlates at 0.14, with half of its notes missing at 0.53.
 constexpr double kSameNotes = 0.65;
 
-std::vector<double> envelope(const sound::Rendering& r) {
+std::vector<double> envelope(const sound_test::Rendering& r) {
     return onsets::envelope(r.samples, 2, r.sampleRate);
 }
 
@@ -83,7 +83,7 @@ private slots:
     void playsTheNotesTimidityHears() {
         QFETCH(Bytes, file);
         QFETCH(Bytes, reference);
-        const std::optional<sound::Rendering> ours = sound::renderOffline(file, timGm);
+        const std::optional<sound_test::Rendering> ours = sound_test::renderOffline(file, timGm);
         QVERIFY2(ours, "the program refuses the file");
         const auto heard = timidity(reference);
         QVERIFY2(heard, "timidity could not play the reference");
@@ -114,7 +114,7 @@ private slots:
 
     void otherNotesDoNotCorrelate() {
         QFETCH(Bytes, file);
-        const std::optional<sound::Rendering> ours = sound::renderOffline(file, timGm);
+        const std::optional<sound_test::Rendering> ours = sound_test::renderOffline(file, timGm);
         QVERIFY(ours);
         const auto heard = timidity(midi_defects::intendedFile());
         QVERIFY(heard);

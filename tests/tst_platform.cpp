@@ -376,13 +376,14 @@ private slots:
         SoundModule sound(folder);
         if (module == QLatin1String("none"))
             QTest::ignoreMessage(
-                QtWarningMsg,
-                QRegularExpression(QStringLiteral("^no sound: .*deskclock-sound.so")));
+                QtWarningMsg, QRegularExpression(
+                                  QStringLiteral("^sound: no sound module: .*deskclock-sound.so")));
         if (module == QLatin1String("another build"))
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression(QStringLiteral(
-                                     "^no sound: .*deskclock-sound.so belongs to another build "
-                                     "of deskclock \\(interface 1, this program needs \\d+\\)")));
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(QStringLiteral(
+                    "^sound: no sound module: .*deskclock-sound.so belongs to another build "
+                    "of deskclock \\(interface 1, this program needs \\d+\\)")));
         if (preloaded) sound.preload();
         std::string reply(128, ' ');
         QCOMPARE(sound.sendString("status midi length", reply), 263);

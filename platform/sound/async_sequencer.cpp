@@ -2,44 +2,18 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
-#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 
+#include "log/said_once.h"
 #include "sound/mci_errors.h"
-#include "sound/play_clock.h"
 
 namespace sound {
 
-// The open piece, as the calls see it, and what the sound thread does about it:
-//
-//   closed --open--> loading --file missing, bad, too large--> refused
-//                       |                                   (reads as not open; close or a new
-//                       |                                    open leaves it)
-//                       +--file read, output tried-----------+
-//                       |                                    |
-//                       v                                    v
-//                     ready <--output back------------- waiting --retry due: 1, 2, 4 ... 30 s-+
-//                       |                                 ^   ^                               |
-//                     play                   output lost  |   +---no output, or no answer-----+
-//                       v                (no sound made   |       within 2 s
-//   stopped <--stop-- sounding --------- for 2.5 s)-------+
-//      |                 ^
-//      +------play-------+        (play from ready, sounding or stopped: "starting" until the
-//                                  sound thread has started the piece from its beginning)
-//
-// Close leaves any state for closed at once; the sound thread then drops the output, which may
-// take as long as a hung sound server does. Answers of the calls in each state:
-//   length:   0 while closed, loading or refused; the piece's length once its file is read.
-//   position: 0 until the piece sounds; then the time since it started sounding, up to the length.
-// So a piece that waits for output shows no progress and never reaches its end, and one found bad
-// reads as not open; the alarm's monitor moves on from the latter only.
 namespace {
 
-enum class Phase { closed, loading, refused, waiting, ready, starting, sounding, stopped };
+using std::chrono::milliseconds;
 
 const char* reasonOf(std::int32_t code) {
     switch (code) {
@@ -52,408 +26,425 @@ const char* reasonOf(std::int32_t code) {
     }
 }
 
-void log(const char* format, auto... args) {
-    std::fprintf(stderr, "deskclock: sound: ");
-    if constexpr (sizeof...(args) == 0)
-        std::fputs(format, stderr);  // a plain message: nothing in it is a conversion
-    else
-        std::fprintf(stderr, format, args...);
-    std::fputc('\n', stderr);
-}
-
 }  // namespace
 
-struct AsyncSequencer::Core {
-    Core(BackendFactory f, Timing t) : factory(std::move(f)), timing(std::move(t)) {}
+// The sound thread's side: it asks next() what to do, does it with the lock released, and records
+// the outcome in `held`. Calls that may hang in the sound server run on a helper thread that
+// keeps the core alive, so that the sound thread keeps to the hang limit and can always quit.
+struct AsyncSequencer::Core : std::enable_shared_from_this<Core> {
+    Core(BackendFactory f, Timing t, Log l)
+        : factory(std::move(f)), timing(std::move(t)), log(std::move(l)) {
+        held.retryDelay = timing.firstRetry;
+    }
 
     void run();
-    bool step(std::unique_lock<std::mutex>& lock);
-    bool dropPiece(std::unique_lock<std::mutex>& lock);
-    bool attempt(std::unique_lock<std::mutex>& lock);
-    void settle(std::int32_t result, const std::string& file);
-    bool startPlaying(std::unique_lock<std::mutex>& lock);
-    bool watchOutput(std::unique_lock<std::mutex>& lock, Clock::time_point now);
-    std::int32_t onOutput(std::unique_lock<std::mutex>& lock, auto call);
-    void disconnect(std::unique_lock<std::mutex>& lock);
-    void waitForWork(std::unique_lock<std::mutex>& lock);
-    void noticeHang();
-    bool outputMissing();
+    void carryOut(Action action, std::unique_lock<std::mutex>& lock);
+    void drop(std::unique_lock<std::mutex>& lock);
+    void makeBackend(std::unique_lock<std::mutex>& lock);
+    void load(std::unique_lock<std::mutex>& lock);
+    void prepare(std::unique_lock<std::mutex>& lock);
+    void connect(std::unique_lock<std::mutex>& lock);
+    void play(std::unique_lock<std::mutex>& lock);
+    void stop(std::unique_lock<std::mutex>& lock);
+    void look(std::unique_lock<std::mutex>& lock);
+    std::optional<std::int32_t> outside(std::unique_lock<std::mutex>& lock,
+                                        std::function<std::int32_t()> call, bool toServer);
+    void noOutput(const std::string& why);
+    void retryLater();
+    void waitUntil(std::unique_lock<std::mutex>& lock, Clock::time_point due);
+    void say(const std::string& message) const { log(LogLevel::warning, message); }
+
+    // The queries' answers, from what is wanted and held.
+    bool current() const { return wanted.open && held.generation == wanted.generation; }
+    bool isRefused() const { return current() && held.file == Held::File::refused; }
+    bool startedForLastPlay() const {
+        return current() && held.started && held.playApplied == wanted.playRequests;
+    }
+    bool sounding() const { return startedForLastPlay() && wanted.playing && held.playing; }
+    std::int64_t positionMs(Clock::time_point now) const;
 
     const BackendFactory factory;
     const Timing timing;
+    const Log log;
 
     mutable std::mutex mutex;
     std::condition_variable changed;  // wakes the sound thread
-    std::condition_variable ended;    // the sound thread has finished
+    Wanted wanted;
+    Held held;
 
-    // What the calls want.
-    std::uint64_t generation = 0;  // one more at every open and close
-    bool open = false;
-    std::string path;
-    bool wantPlay = false;
-    std::uint64_t playRequests = 0;
-    bool wantBackend = false;
-    bool quit = false;
-    bool finished = false;
-
-    // What the calls read.
-    Phase phase = Phase::closed;
-    std::int64_t length = 0;
-    PlayClock clock{0};
-    std::int32_t refusal = 0;
-    bool missing = false;     // the last attempt found no output, or it was lost
-    bool outputBusy = false;  // the sound thread is connecting or dropping an output
-    Clock::time_point outputBusySince{};
-    int attempts = 0;
-
-    // The sound thread's own.
+    // The sound thread's own, and its helper's while one runs.
     std::unique_ptr<Backend> backend;
-    std::uint64_t current = 0;  // the generation the backend serves
-    bool loaded = false;
-    std::int64_t loadedLength = 0;
-    bool connected = false;
-    bool playing = false;
-    std::uint64_t playApplied = 0;
-    Clock::time_point nextAttempt{};
-    std::chrono::milliseconds retryDelay{};
-    std::int64_t rendered = -1;
-    Clock::time_point progressAt{};
-    // Files refused and told, with why: an alarm that keeps coming back to them says it once.
-    std::map<std::string, std::int32_t> told;
+    platform::SaidOnce refusedFiles;  // an alarm that keeps coming back to a bad file says it once
+    bool abandoned = false;           // quit while a helper was in the backend
 };
 
 void AsyncSequencer::Core::run() {
     std::unique_lock lock(mutex);
-    while (!quit) {
-        if (!step(lock)) waitForWork(lock);
+    for (;;) {
+        const Step step = next(wanted, held, timing.now());
+        if (step.action == Action::quit) break;
+        if (step.action == Action::wait) {
+            held.settledAt = wanted.wakes;
+            waitUntil(lock, step.due);
+            continue;
+        }
+        carryOut(step.action, lock);
+        if (abandoned) break;
     }
+    if (abandoned) return;
     lock.unlock();
-    if (connected) backend->disconnect();
-    backend.reset();
+    backend.reset();  // may wait for a hung sound server: the destructor's wait is bounded
+}
+
+void AsyncSequencer::Core::carryOut(Action action, std::unique_lock<std::mutex>& lock) {
+    switch (action) {
+        case Action::drop:
+            return drop(lock);
+        case Action::makeBackend:
+            return makeBackend(lock);
+        case Action::load:
+            return load(lock);
+        case Action::prepare:
+            return prepare(lock);
+        case Action::connect:
+            return connect(lock);
+        case Action::play:
+            return play(lock);
+        case Action::stop:
+            return stop(lock);
+        case Action::look:
+            return look(lock);
+        case Action::wait:
+        case Action::quit:
+            return;
+    }
+}
+
+// Another piece is wanted, or none: the backend lets go of the output; the next piece gets its
+// first attempt at once.
+void AsyncSequencer::Core::drop(std::unique_lock<std::mutex>& lock) {
+    const std::uint64_t generation = wanted.generation;
+    if (held.connected && !outside(
+                              lock,
+                              [this] {
+                                  backend->disconnect();
+                                  return mci::ok;
+                              },
+                              true)) {
+        return;
+    }
+    held.generation = generation;
+    held.file = Held::File::none;
+    held.refusal = 0;
+    held.length = 0;
+    held.connected = held.playing = held.started = false;
+    held.playApplied = 0;
+    held.retryDelay = timing.firstRetry;
+    held.nextAttempt = timing.now();
+}
+
+void AsyncSequencer::Core::makeBackend(std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    std::unique_ptr<Backend> made = factory();
     lock.lock();
-    finished = true;
-    ended.notify_all();
+    backend = std::move(made);
+    held.hasBackend = backend != nullptr;
+    if (held.hasBackend) return;
+    held.preloadTried = true;
+    noOutput("the sound module is missing");
 }
 
-// One thing to do, done with the lock released around the backend; false when nothing is due.
-bool AsyncSequencer::Core::step(std::unique_lock<std::mutex>& lock) {
+void AsyncSequencer::Core::load(std::unique_lock<std::mutex>& lock) {
+    const std::string path = wanted.path;
+    lock.unlock();
+    const std::int32_t result = backend->load(path);
+    const std::int64_t length = result == mci::ok ? backend->loadedLengthMs() : 0;
+    lock.lock();
+    held.file = result == mci::ok ? Held::File::loaded : Held::File::refused;
+    held.refusal = result;
+    held.length = length;
+    if (result == mci::ok) {
+        refusedFiles.forget(path);
+    } else if (refusedFiles.firstTime(path, reasonOf(result))) {
+        say("cannot play " + path + ": " + reasonOf(result));
+    }
+}
+
+// The synthesizer and its SoundFont, which may take seconds: its own step, so that a slow or
+// missing SoundFont is told as what it is.
+void AsyncSequencer::Core::prepare(std::unique_lock<std::mutex>& lock) {
+    const auto result = outside(
+        lock, [this] { return backend->prepare(); }, false);
+    if (!result) return;
+    held.prepared = *result == mci::ok;
+    if (held.prepared) return;
+    held.preloadTried = true;
+    if (!held.missing) {
+        say("no SoundFont found: alarms stay silent; install timgm6mb-soundfont or "
+            "fluid-soundfont-gm");
+    }
+    held.missing = true;
+    retryLater();
+}
+
+void AsyncSequencer::Core::connect(std::unique_lock<std::mutex>& lock) {
+    const auto result = outside(
+        lock, [this] { return backend->connect(); }, true);
+    if (!result) return;
+    held.connected = *result == mci::ok;
+    ++held.attempts;  // counted once its outcome is in place, for tests that wait for it
+    if (!held.connected) return noOutput("no sound server or audio driver answers");
+    if (held.missing) say("sound output is back");
+    held.missing = false;
+    held.retryDelay = timing.firstRetry;
+}
+
+// Plays the connected piece from its start; its position counts from now. A piece that cannot
+// start is refused, so that the alarm goes on with the next one.
+void AsyncSequencer::Core::play(std::unique_lock<std::mutex>& lock) {
+    const std::uint64_t request = wanted.playRequests;
+    const std::string path = wanted.path;
+    lock.unlock();
+    const bool started = backend->play() == mci::ok;
+    lock.lock();
     const Clock::time_point now = timing.now();
-    if (current != generation) return dropPiece(lock);
-    if (wantBackend && !backend) {
-        wantBackend = false;
-        lock.unlock();
-        std::unique_ptr<Backend> made = factory();
-        lock.lock();
-        backend = std::move(made);
-        return true;
-    }
-    if (!open || phase == Phase::refused) return false;
-    if (!connected) return now >= nextAttempt && attempt(lock);
-    if (wantPlay && playApplied != playRequests) return startPlaying(lock);
-    if (!wantPlay && playing) {
-        onOutput(lock, [this] {
-            backend->stop();
-            return mci::ok;
-        });
-        playing = false;
-        return true;
-    }
-    if (playing && phase == Phase::sounding && clock.positionMs(now) < length) {
-        return watchOutput(lock, now);
-    }
-    return false;
+    held.playApplied = request;
+    held.playing = held.started = started;
+    held.startedAt = now;
+    held.rendered = -1;
+    held.progressAt = now;
+    held.nextLook = now + timing.lookEvery;
+    if (started) return;
+    held.file = Held::File::refused;
+    held.refusal = mci::deviceNotReady;
+    say("cannot start " + path + "; the alarm goes on with the next file");
 }
 
-// Another piece is wanted, or none: the backend lets go of the one it holds.
-bool AsyncSequencer::Core::dropPiece(std::unique_lock<std::mutex>& lock) {
-    if (connected) disconnect(lock);
-    current = generation;
-    loaded = connected = playing = false;
-    playApplied = 0;
-    retryDelay = timing.firstRetry;
-    nextAttempt = timing.now();
-    return true;
-}
-
-// Plays the connected piece from its start; its position counts from now.
-bool AsyncSequencer::Core::startPlaying(std::unique_lock<std::mutex>& lock) {
-    const std::uint64_t request = playRequests;
-    const bool started = onOutput(lock, [this] { return backend->play(); }) == mci::ok;
-    playApplied = request;
-    playing = started;
-    if (current != generation) return true;
-    if (!started) {
-        phase = Phase::refused;
-        refusal = mci::deviceNotReady;
-        log("cannot start %s; the alarm goes on with the next file", path.c_str());
-    } else if (wantPlay && playRequests == request) {
-        clock = PlayClock(length);
-        clock.start(timing.now());
-        phase = Phase::sounding;
-        rendered = -1;
-        progressAt = timing.now();
-    }
-    return true;
+void AsyncSequencer::Core::stop(std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    backend->stop();
+    lock.lock();
+    held.playing = false;
 }
 
 // The output must keep making sound while the piece plays; if it stops (the sound server died
 // or hangs), the piece goes back to its start and waits for output.
-bool AsyncSequencer::Core::watchOutput(std::unique_lock<std::mutex>& lock, Clock::time_point now) {
+void AsyncSequencer::Core::look(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
     const std::int64_t made = backend->renderedMs();
     lock.lock();
-    if (current != generation) return true;  // closed meanwhile
-    if (made < 0) return false;              // no count of the sound made: nothing to tell
-    if (made != rendered) {
-        rendered = made;
-        progressAt = now;
-        return false;
-    }
-    if (now - progressAt < timing.stalledAfter) return false;
-    phase = Phase::waiting;
-    missing = true;
-    log("sound output lost; the alarm waits for it and plays the piece again from its start");
-    nextAttempt = now + timing.firstRetry;
-    retryDelay = std::min(timing.firstRetry * 2, timing.lastRetry);
-    playApplied = 0;
-    disconnect(lock);
-    return true;
-}
-
-// Loads the file if it is not yet, then tries for an output.
-bool AsyncSequencer::Core::attempt(std::unique_lock<std::mutex>& lock) {
-    const std::string file = path;
-    lock.unlock();
-    if (!backend) backend = factory();
-    std::int32_t result = mci::deviceNotReady;
-    if (backend && !loaded) {
-        result = backend->load(file);
-        loaded = result == mci::ok;
-        loadedLength = loaded ? backend->loadedLengthMs() : 0;
-    }
-    lock.lock();
-    if (backend && loaded) result = onOutput(lock, [this] { return backend->connect(); });
-    connected = result == mci::ok;
-    settle(result, file);
-    ++attempts;  // counted once its outcome is in place, for tests that wait for it
-    return true;
-}
-
-// What an attempt found: the piece refused, an output, or none.
-void AsyncSequencer::Core::settle(std::int32_t result, const std::string& file) {
-    if (current != generation) return;  // the next step drops it
-    if (backend && !loaded) {
-        phase = Phase::refused;
-        refusal = result;
-        if (const auto [at, added] = told.try_emplace(file, result);
-            added || at->second != result) {
-            at->second = result;
-            log("cannot play %s: %s", file.c_str(), reasonOf(result));
-        }
-        return;
-    }
-    told.erase(file);
-    length = loadedLength;
-    if (connected) {
-        if (missing) log("sound output is back");
-        missing = false;
-        retryDelay = timing.firstRetry;
-        if (phase == Phase::loading || phase == Phase::waiting) phase = Phase::ready;
-        return;
-    }
-    phase = Phase::waiting;
-    if (!missing) {
-        log("no sound output (%s); the alarm waits on its piece and tries again, at most every "
-            "%lld s",
-            backend ? "no sound server or audio driver answers" : "the sound module is missing",
-            static_cast<long long>(timing.lastRetry.count() / 1000));
-    }
-    missing = true;
-    nextAttempt = timing.now() + retryDelay;
-    retryDelay = std::min(retryDelay * 2, timing.lastRetry);
-}
-
-// A call that reaches the sound server, made with the lock released; one that runs too long
-// counts as no output (noticeHang).
-std::int32_t AsyncSequencer::Core::onOutput(std::unique_lock<std::mutex>& lock, auto call) {
-    outputBusy = true;
-    outputBusySince = timing.now();
-    lock.unlock();
-    const std::int32_t result = call();
-    lock.lock();
-    outputBusy = false;
-    return result;
-}
-
-void AsyncSequencer::Core::disconnect(std::unique_lock<std::mutex>& lock) {
-    onOutput(lock, [this] {
-        backend->disconnect();
-        return mci::ok;
-    });
-    connected = playing = false;
-}
-
-void AsyncSequencer::Core::waitForWork(std::unique_lock<std::mutex>& lock) {
     const Clock::time_point now = timing.now();
-    Clock::time_point due = Clock::time_point::max();
-    if (open && current == generation && phase != Phase::refused) {
-        if (!connected) due = nextAttempt;
-        // Watching the output while the piece plays.
-        if (playing && phase == Phase::sounding) due = now + std::chrono::milliseconds(250);
+    held.nextLook = now + timing.lookEvery;
+    if (made < 0) return;  // no count of the sound made: nothing to tell
+    if (made != held.rendered) {
+        held.rendered = made;
+        held.progressAt = now;
+        return;
     }
+    if (now - held.progressAt < timing.stalledAfter) return;
+    say("sound output lost; the alarm waits for it and plays the piece again from its start");
+    held.missing = true;
+    held.nextAttempt = now + timing.firstRetry;
+    held.retryDelay = std::min(timing.firstRetry * 2, timing.lastRetry);
+    held.playApplied = 0;
+    held.started = held.playing = false;
+    if (!outside(
+            lock,
+            [this] {
+                backend->disconnect();
+                return mci::ok;
+            },
+            true)) {
+        return;
+    }
+    held.connected = false;
+}
+
+// Runs a call that may hang in a system service on a helper thread and waits for it, telling a
+// call to the sound server that outlasts the hang limit as no output. Nothing when the device
+// quits meanwhile: the helper then ends by itself, holding the core.
+std::optional<std::int32_t> AsyncSequencer::Core::outside(std::unique_lock<std::mutex>& lock,
+                                                          std::function<std::int32_t()> call,
+                                                          bool toServer) {
+    auto result = std::make_shared<std::optional<std::int32_t>>();
+    const Clock::time_point since = timing.now();
+    platform::HelperThread helper(timing.exitWait);
+    const bool started = helper.start([self = shared_from_this(), call, result] {
+        const std::int32_t answer = call();
+        std::lock_guard guard(self->mutex);
+        *result = answer;
+        self->changed.notify_all();
+    });
+    if (!started) {
+        lock.unlock();
+        const std::int32_t answer = call();  // no thread to be had: here, without the bound
+        lock.lock();
+        *result = answer;
+    }
+    bool hangTold = !toServer;
+    while (!*result) {
+        if (wanted.quit) {
+            abandoned = true;
+            helper.leaveAtExit();
+            return std::nullopt;
+        }
+        if (!hangTold && timing.now() - since >= timing.hungAfter) {
+            hangTold = true;
+            if (!held.missing) {
+                say("no sound output: the sound server does not answer; the alarm waits for it");
+            }
+            held.missing = true;
+        }
+        held.settledAt = wanted.wakes;
+        waitUntil(lock, hangTold ? Clock::time_point::max() : since + timing.hungAfter);
+    }
+    return *result;
+}
+
+void AsyncSequencer::Core::noOutput(const std::string& why) {
+    if (!held.missing) {
+        say("no sound output (" + why +
+            "); the alarm waits on its piece and tries again, at most every " +
+            std::to_string(timing.lastRetry.count() / 1000) + " s");
+    }
+    held.missing = true;
+    retryLater();
+}
+
+void AsyncSequencer::Core::retryLater() {
+    held.nextAttempt = timing.now() + held.retryDelay;
+    held.retryDelay = std::min(held.retryDelay * 2, timing.lastRetry);
+}
+
+void AsyncSequencer::Core::waitUntil(std::unique_lock<std::mutex>& lock, Clock::time_point due) {
     if (due == Clock::time_point::max()) {
         changed.wait(lock);
-    } else {
-        changed.wait_for(lock, std::clamp<Clock::duration>(due - now, std::chrono::milliseconds(1),
-                                                           std::chrono::minutes(1)));
-    }
-}
-
-// Connecting or dropping an output for too long counts as no output, told by the caller's thread
-// while the sound thread still waits in it.
-void AsyncSequencer::Core::noticeHang() {
-    if (missing || !open || !outputBusy || timing.now() - outputBusySince < timing.hungAfter) {
         return;
     }
-    missing = true;
-    log("no sound output: the sound server does not answer; the alarm waits for it");
+    const Clock::duration left = due - timing.now();
+    changed.wait_for(lock,
+                     std::clamp<Clock::duration>(left, milliseconds(1), std::chrono::minutes(1)));
 }
 
-bool AsyncSequencer::Core::outputMissing() {
-    noticeHang();
-    return open && (phase == Phase::loading || phase == Phase::waiting) && missing;
+std::int64_t AsyncSequencer::Core::positionMs(Clock::time_point now) const {
+    if (!startedForLastPlay()) return 0;
+    const Clock::time_point end = wanted.playing ? now : wanted.stoppedAt;
+    const auto elapsed = std::chrono::duration_cast<milliseconds>(end - held.startedAt).count();
+    return std::clamp<std::int64_t>(elapsed, 0, held.length);
 }
 
-AsyncSequencer::AsyncSequencer(BackendFactory factory, Timing timing)
-    : core_(std::make_shared<Core>(std::move(factory), std::move(timing))) {}
+AsyncSequencer::AsyncSequencer(BackendFactory factory, Timing timing, Log log)
+    : core_(std::make_shared<Core>(std::move(factory), std::move(timing), std::move(log))),
+      thread_(core_->timing.exitWait) {}
 
+// The sound thread, still in the backend after the wait (a sound server that does not answer),
+// owns the backend through the core and frees it if it ever returns.
 AsyncSequencer::~AsyncSequencer() {
-    std::unique_lock lock(core_->mutex);
-    core_->quit = true;
+    std::lock_guard lock(core_->mutex);
+    core_->wanted.quit = true;
     core_->changed.notify_all();
-    if (!thread_.joinable()) return;
-    if (core_->ended.wait_for(lock, core_->timing.exitWait, [this] { return core_->finished; })) {
-        lock.unlock();
-        thread_.join();
-        return;
-    }
-    // It waits inside the backend for a sound server that does not answer. It owns the backend
-    // and everything the backend holds, and frees them if it ever returns.
-    log("leaving the sound thread behind: it waits for the sound server");
-    thread_.detach();
 }
 
-void AsyncSequencer::ensureThread() {
-    if (thread_.joinable()) return;
-    try {
-        thread_ = std::thread([core = core_] { core->run(); });
-    } catch (const std::system_error& e) {
-        log("cannot start the sound thread: %s", e.what());
+// Records a call's wish and wakes the sound thread, which the first preload or open starts.
+template <class Change>
+void AsyncSequencer::want(Change change, bool start) {
+    std::lock_guard lock(core_->mutex);
+    change(core_->wanted);
+    ++core_->wanted.wakes;
+    core_->changed.notify_all();
+    if (!start || thread_.running()) return;
+    if (!thread_.start([core = core_] { core->run(); })) {
+        core_->log(LogLevel::warning, "cannot start the sound thread: alarms stay silent");
     }
 }
 
 void AsyncSequencer::preload() {
-    std::lock_guard lock(core_->mutex);
-    ensureThread();
-    core_->wantBackend = true;
-    core_->changed.notify_all();
+    want([](Wanted& w) { w.backend = true; }, true);
 }
 
 std::int32_t AsyncSequencer::open(std::string_view path) {
-    std::lock_guard lock(core_->mutex);
-    ensureThread();
-    Core& c = *core_;
-    ++c.generation;
-    c.open = true;
-    c.path.assign(path);
-    c.wantPlay = false;
-    c.phase = Phase::loading;
-    c.length = 0;
-    c.clock = PlayClock(0);
-    c.refusal = 0;
-    c.changed.notify_all();
+    want(
+        [path](Wanted& w) {
+            ++w.generation;
+            w.open = true;
+            w.path.assign(path);
+            w.playing = false;
+        },
+        true);
     return mci::ok;
 }
 
 std::int32_t AsyncSequencer::play() {
-    std::lock_guard lock(core_->mutex);
-    Core& c = *core_;
-    if (!c.open) return mci::deviceNotOpen;
-    c.wantPlay = true;
-    ++c.playRequests;
-    if (c.phase == Phase::ready || c.phase == Phase::sounding || c.phase == Phase::stopped) {
-        c.phase = Phase::starting;
-        c.clock = PlayClock(c.length);
+    {
+        std::lock_guard lock(core_->mutex);
+        if (!core_->wanted.open) return mci::deviceNotOpen;
     }
-    c.changed.notify_all();
+    want([](Wanted& w) {
+        w.playing = true;
+        ++w.playRequests;
+    });
     return mci::ok;
 }
 
 void AsyncSequencer::stop() {
-    std::lock_guard lock(core_->mutex);
-    Core& c = *core_;
-    c.wantPlay = false;
-    if (c.phase == Phase::sounding || c.phase == Phase::starting) {
-        c.clock.stop(c.timing.now());
-        c.phase = Phase::stopped;
-    }
-    c.changed.notify_all();
+    const Clock::time_point now = core_->timing.now();
+    want([now](Wanted& w) {
+        if (w.playing) w.stoppedAt = now;
+        w.playing = false;
+    });
 }
 
 void AsyncSequencer::close() {
-    std::lock_guard lock(core_->mutex);
-    Core& c = *core_;
-    ++c.generation;
-    c.open = false;
-    c.wantPlay = false;
-    c.phase = Phase::closed;
-    c.length = 0;
-    c.changed.notify_all();
+    want([](Wanted& w) {
+        ++w.generation;
+        w.open = false;
+        w.playing = false;
+    });
 }
 
 std::int64_t AsyncSequencer::lengthMs() const {
     std::lock_guard lock(core_->mutex);
-    core_->noticeHang();
-    const Phase p = core_->phase;
-    return p == Phase::closed || p == Phase::loading || p == Phase::refused ? 0 : core_->length;
+    const Core& c = *core_;
+    return c.current() && c.held.file == Held::File::loaded ? c.held.length : 0;
 }
 
 std::int64_t AsyncSequencer::positionMs() const {
     std::lock_guard lock(core_->mutex);
-    const Phase p = core_->phase;
-    return p == Phase::sounding || p == Phase::stopped
-               ? core_->clock.positionMs(core_->timing.now())
-               : 0;
+    return core_->positionMs(core_->timing.now());
 }
 
 bool AsyncSequencer::refused() const {
     std::lock_guard lock(core_->mutex);
-    return core_->open && core_->phase == Phase::refused;
+    return core_->isRefused();
 }
 
 bool AsyncSequencer::sounding() const {
     std::lock_guard lock(core_->mutex);
-    return core_->open && core_->phase == Phase::sounding;
+    return core_->sounding();
 }
 
 std::int32_t AsyncSequencer::refusal() const {
     std::lock_guard lock(core_->mutex);
-    return core_->open && core_->phase == Phase::refused ? core_->refusal : 0;
+    return core_->isRefused() ? core_->held.refusal : 0;
 }
 
 bool AsyncSequencer::outputMissing() const {
     std::lock_guard lock(core_->mutex);
-    return core_->outputMissing();
+    return core_->wanted.open && !core_->isRefused() && core_->held.missing;
 }
 
 int AsyncSequencer::connectAttempts() const {
     std::lock_guard lock(core_->mutex);
-    return core_->attempts;
+    return core_->held.attempts;
+}
+
+bool AsyncSequencer::settled() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->held.settledAt == core_->wanted.wakes;
 }
 
 void AsyncSequencer::wake() {
-    std::lock_guard lock(core_->mutex);
-    core_->changed.notify_all();
+    want([](Wanted&) {});
 }
 
 }  // namespace sound

@@ -5,21 +5,25 @@
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <thread>
 
 #include "sound/backend.h"
+#include "sound/log.h"
 #include "sound/sequencer.h"
+#include "sound/sound_state.h"
+#include "threads/helper_thread.h"
 
 namespace sound {
 
-// When the sound thread tries again and gives up. Tests put a clock of their own.
+// Every wait of the sound thread, on a clock of its own. Tests put a clock they move themselves.
 struct SoundTiming {
-    using Clock = std::chrono::steady_clock;
+    using Clock = SoundClock;
     std::chrono::milliseconds firstRetry{1000};  // doubled after each failed attempt ...
     std::chrono::milliseconds lastRetry{30000};  // ... up to this
-    // An attempt to connect that has run this long counts as no output.
+    // A call to the sound server that has run this long counts as no output.
     std::chrono::milliseconds hungAfter{2000};
-    // Output that has made no sound this long while a piece plays counts as lost.
+    // How often a playing piece's output is looked at ...
+    std::chrono::milliseconds lookEvery{250};
+    // ... and how long it may make no sound before it counts as lost.
     std::chrono::milliseconds stalledAfter{2500};
     // How long the destructor waits for the sound thread before leaving it behind.
     std::chrono::milliseconds exitWait{500};
@@ -27,24 +31,22 @@ struct SoundTiming {
 };
 
 // The Sequencer that never waits: each call records what is wanted and returns at once, and a
-// thread of its own drives the Backend (loading, connecting, playing, stopping). The calls read
-// what that thread has last reported. The states are written down in async_sequencer.cpp.
+// thread of its own drives the Backend (loading, connecting, playing, stopping) by the table of
+// next() in sound_state.cpp. The queries read what that thread has last recorded.
 class AsyncSequencer final : public Sequencer {
 public:
-    using Clock = std::chrono::steady_clock;
-    // Made on the sound thread when first needed, and again after it gave none (a module that
-    // could not be loaded); nullptr counts as no sound output.
-    using BackendFactory = std::function<std::unique_ptr<Backend>()>;
-
+    using Clock = SoundClock;
     using Timing = SoundTiming;
 
-    explicit AsyncSequencer(BackendFactory factory, Timing timing = {});
-    // Stops the sound thread; one stuck in the backend is left to end by itself.
+    explicit AsyncSequencer(BackendFactory factory, Timing timing = {},
+                            Log log = standardErrorLog());
+    // Stops the sound thread, waiting for it at most timing.exitWait; one still in the backend
+    // then is left to end by itself.
     ~AsyncSequencer() override;
     AsyncSequencer(const AsyncSequencer&) = delete;
     AsyncSequencer& operator=(const AsyncSequencer&) = delete;
 
-    // Starts the sound thread and makes the backend, so the first open finds it ready.
+    // Makes the backend and its synthesizer on the sound thread, so the first open finds them.
     void preload();
 
     // Open succeeds at once: a file found bad later makes the piece refused().
@@ -59,22 +61,27 @@ public:
 
     // True while the open piece plays through an output: its position moves.
     bool sounding() const;
-    // Why the open piece was refused (mci::fileNotFound, mci::invalidFile), 0 when it was not.
+    // Why the open piece was refused (mci::fileNotFound, mci::invalidFile, mci::deviceNotReady),
+    // 0 when it was not.
     std::int32_t refusal() const;
     // True while a piece is open but no output can be had: it waits for one.
     bool outputMissing() const;
-    // Attempts to load and connect that have come to an end, for tests.
+    // Attempts to connect that have come to an end.
     int connectAttempts() const;
+    // True once the sound thread has acted on every call so far and waits: for the clock, for a
+    // call into the sound server, or for the next call. What tests wait for instead of sleeping.
+    bool settled() const;
     // Makes the sound thread look at the clock again (tests with a clock of their own).
     void wake();
 
 private:
     struct Core;
-    void ensureThread();
+    template <class Change>
+    void want(Change change, bool start = false);
 
-    // Shared with the sound thread, which may outlive this object when it is stuck.
+    // Shared with the sound thread and its helpers, which may outlive this object.
     std::shared_ptr<Core> core_;
-    std::thread thread_;
+    platform::HelperThread thread_;  // last: it is waited for before the rest goes
 };
 
 }  // namespace sound

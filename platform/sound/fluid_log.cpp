@@ -6,8 +6,8 @@
 #include <fluidsynth.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 namespace sound {
@@ -35,48 +35,52 @@ bool aboutLiveInputTiming(std::string_view message) {
     return message.starts_with("You have chosen 'audio.period-size'");
 }
 
-thread_local bool quietHere = false;
-
-// Called from the audio thread too: one fprintf per message keeps lines whole.
-void writeToStderr(int level, const char* message, void*) {
-    if (quietHere && level != FLUID_PANIC) return;
-    if (level == FLUID_WARN && aboutLiveInputTiming(message)) return;
-    std::fprintf(stderr, "deskclock: sound %s: %s\n", levelName(level), message);
+// The libraries' logs are the process's: so is where they go.
+std::mutex sinkMutex;
+Log& sink() {
+    static Log log;
+    return log;
 }
 
-// ALSA's own messages, which the alsa driver's attempts bring, go the same way.
-void writeAlsaToStderr(const char* file, int line, const char* function, int error,
-                       const char* format, ...) {
-    if (quietHere) return;
+void forward(const std::string& message) {
+    Log log;
+    {
+        std::lock_guard lock(sinkMutex);
+        log = sink();
+    }
+    if (log) log(LogLevel::debug, message);
+}
+
+void fromFluid(int level, const char* message, void*) {
+    if (level == FLUID_WARN && aboutLiveInputTiming(message)) return;
+    forward(std::string("fluidsynth ") + levelName(level) + ": " + message);
+}
+
+void fromAlsa(const char* file, int line, const char* function, int error, const char* format,
+              ...) {
     char message[512];
     va_list args;
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    std::fprintf(stderr, "deskclock: sound alsa: %s:%d (%s) %s%s%s\n", file, line, function,
-                 message, error ? ": " : "", error ? snd_strerror(error) : "");
+    forward(std::string("alsa: ") + file + ":" + std::to_string(line) + " (" + function + ") " +
+            message + (error ? std::string(": ") + snd_strerror(error) : std::string()));
 }
 
 }  // namespace
 
-void routeFluidLog() {
+void routeFluidLog(Log log) {
+    {
+        std::lock_guard lock(sinkMutex);
+        sink() = std::move(log);
+    }
     static std::once_flag once;
     std::call_once(once, [] {
-        snd_lib_error_set_handler(writeAlsaToStderr);
-        const bool verbose = std::getenv("DESKCLOCK_SOUND_DEBUG") != nullptr;
+        snd_lib_error_set_handler(fromAlsa);
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
-            const bool chatter = level == FLUID_INFO || level == FLUID_DBG;
-            fluid_set_log_function(level, chatter && !verbose ? nullptr : writeToStderr, nullptr);
+            fluid_set_log_function(level, fromFluid, nullptr);
         }
     });
-}
-
-QuietFluidLog::QuietFluidLog(bool quiet) : before_(quietHere) {
-    quietHere = quietHere || quiet;
-}
-
-QuietFluidLog::~QuietFluidLog() {
-    quietHere = before_;
 }
 
 }  // namespace sound

@@ -1,23 +1,12 @@
 #pragma once
 
+#include "sound/log.h"
+
 namespace sound {
 
-// Sends FluidSynth's log, and this library's own messages written with fluid_log(), to stderr
-// with a "deskclock:" prefix. Info and debug messages only appear when DESKCLOCK_SOUND_DEBUG is
-// set. Safe to call from any thread, any number of times.
-void routeFluidLog();
-
-// While one lives, FluidSynth's messages made on its thread are not shown (when `quiet`): for
-// attempts that repeat a failure already told.
-class QuietFluidLog {
-public:
-    explicit QuietFluidLog(bool quiet);
-    ~QuietFluidLog();
-    QuietFluidLog(const QuietFluidLog&) = delete;
-    QuietFluidLog& operator=(const QuietFluidLog&) = delete;
-
-private:
-    bool before_;
-};
+// Sends FluidSynth's log, and ALSA's messages that its alsa driver brings, to `log` at debug
+// level: they say why, and the sound thread says what it means for the alarm. Both libraries
+// keep one log for the process, so the last call's log takes them. Any thread.
+void routeFluidLog(Log log);
 
 }  // namespace sound

@@ -2,6 +2,7 @@
 
 #include <fluidsynth.h>
 
+#include <functional>
 #include <memory>
 
 #include "sound/limiter.h"
@@ -30,10 +31,16 @@ public:
     virtual ~LimitedDriver() = default;
 };
 
-// The driver that the settings' audio.driver names, playing `synth` limited; nullptr when it
-// cannot start, or when it cannot hand its sound to the program ("sdl2"). "file" writes 16-bit
-// WAV to audio.file.name at the pace of real time, as FluidSynth's own file driver does.
+// Makes an output for `synth` with the settings' sample rate and period; nullptr when it cannot
+// start.
+using OutputMaker =
+    std::function<std::unique_ptr<LimitedDriver>(fluid_settings_t* settings, fluid_synth_t* synth)>;
+
+// The FluidSynth driver that the settings' audio.driver names, playing `synth` limited.
 std::unique_ptr<LimitedDriver> createLimitedDriver(fluid_settings_t* settings,
                                                    fluid_synth_t* synth);
+
+// The settings' sample rate, 44100 when they have none.
+double sampleRateOf(fluid_settings_t* settings);
 
 }  // namespace sound

@@ -9,16 +9,16 @@ namespace sound {
 // The lock lets the caller use the device from more than one thread; it is never held while
 // the backend works.
 struct MciDevice::Impl {
-    Impl(AsyncSequencer::BackendFactory backends, AsyncSequencer::Timing timing)
-        : sequencer(std::move(backends), std::move(timing)) {}
+    Impl(BackendFactory backends, SoundTiming timing, Log log)
+        : sequencer(std::move(backends), std::move(timing), std::move(log)) {}
 
     std::mutex mutex;
     AsyncSequencer sequencer;
     CommandInterpreter interpreter{sequencer};
 };
 
-MciDevice::MciDevice(AsyncSequencer::BackendFactory backends, AsyncSequencer::Timing timing)
-    : impl_(std::make_unique<Impl>(std::move(backends), std::move(timing))) {}
+MciDevice::MciDevice(BackendFactory backends, SoundTiming timing, Log log)
+    : impl_(std::make_unique<Impl>(std::move(backends), std::move(timing), std::move(log))) {}
 
 // Ends the sound thread, which closes an open piece; one stuck on a sound server that does not
 // answer is left behind.

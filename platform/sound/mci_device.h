@@ -16,7 +16,8 @@ namespace sound {
 // over FluidSynth directly.
 class MciDevice {
 public:
-    explicit MciDevice(AsyncSequencer::BackendFactory backends, AsyncSequencer::Timing timing = {});
+    explicit MciDevice(BackendFactory backends, SoundTiming timing = {},
+                       Log log = standardErrorLog());
     ~MciDevice();
     MciDevice(const MciDevice&) = delete;
     MciDevice& operator=(const MciDevice&) = delete;

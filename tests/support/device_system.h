@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "sound/command_interpreter.h"
-#include "sound/fluid_sequencer.h"
+#include "sound/mci_device.h"
 #include "support/fake_system.h"
 
 // The test's machine with a real MIDI device behind the command strings: what was sent, each
 // result, the last open's, and the longest time one string held the caller. `Device` is the
-// program's own MciDevice (its sound thread, over FluidSynth and the sound server) or
-// InterpreterDevice (answered on the caller's thread).
+// program's own MciDevice (its sound thread, over FluidSynth and the sound server).
 template <class Device>
 class DeviceSystem : public FakeSystem {
 public:
@@ -35,15 +33,4 @@ public:
     QList<std::int32_t> results;
     std::int32_t lastOpen = -1;
     qint64 worstMs = 0;
-};
-
-// The command-string interpreter over FluidSynth, carrying out each string before it returns.
-struct InterpreterDevice {
-    explicit InterpreterDevice(sound::SynthOptions options) : sequencer(std::move(options)) {}
-    std::int32_t sendString(std::string_view command, std::span<char> reply) {
-        return mci.execute(command, reply);
-    }
-
-    sound::FluidSequencer sequencer;
-    sound::CommandInterpreter mci{sequencer};
 };

@@ -1,4 +1,4 @@
-#include "sound/offline_render.h"
+#include "support/offline_render.h"
 
 #include <fluidsynth.h>
 
@@ -6,29 +6,23 @@
 #include <memory>
 
 #include "midi/song.h"
+#include "sound/fluid_backend.h"
+#include "sound/fluid_engine.h"
 #include "sound/fluid_handles.h"
-#include "sound/fluid_log.h"
-#include "sound/fluid_sequencer.h"
 #include "sound/limited_output.h"
 
-namespace sound {
+namespace sound_test {
 
 std::optional<Rendering> renderOffline(std::span<const std::uint8_t> midiFile,
                                        const std::string& soundFont, int tailMs) {
-    routeFluidLog();
     const std::optional<midi::Song> song = midi::readSong(midiFile);
     if (!song) return std::nullopt;
-
-    const SettingsPtr settings(new_fluid_settings());
-    if (!settings ||
-        fluid_settings_setnum(settings.get(), "synth.gain", SynthOptions{}.gain) != FLUID_OK) {
-        return std::nullopt;
-    }
-    const SynthPtr synth(new_fluid_synth(settings.get()));
-    if (!synth || fluid_synth_sfload(synth.get(), soundFont.c_str(), 1) == FLUID_FAILED) {
-        return std::nullopt;
-    }
-    const PlayerPtr player(new_fluid_player(synth.get()));
+    sound::SynthOptions options;
+    options.soundFont = soundFont;
+    options.fallbackSoundFont = soundFont;
+    const std::unique_ptr<sound::FluidEngine> engine = sound::FluidEngine::load(options);
+    if (!engine) return std::nullopt;
+    const sound::PlayerPtr player(new_fluid_player(engine->synth.get()));
     if (!player ||
         fluid_player_add_mem(player.get(), song->normalized.data(), song->normalized.size()) !=
             FLUID_OK ||
@@ -37,10 +31,8 @@ std::optional<Rendering> renderOffline(std::span<const std::uint8_t> midiFile,
     }
 
     Rendering out;
-    if (fluid_settings_getnum(settings.get(), "synth.sample-rate", &out.sampleRate) != FLUID_OK) {
-        return std::nullopt;
-    }
-    LimitedSynth limited(synth.get(), out.sampleRate);
+    out.sampleRate = sound::sampleRateOf(engine->settings.get());
+    sound::LimitedSynth limited(engine->synth.get(), out.sampleRate);
     constexpr int kBlock = 1024;
     const auto frames =
         static_cast<std::size_t>(double(song->lengthMs + tailMs) / 1000 * out.sampleRate);
@@ -59,4 +51,4 @@ std::optional<Rendering> renderOffline(std::span<const std::uint8_t> midiFile,
     return out;
 }
 
-}  // namespace sound
+}  // namespace sound_test

@@ -1,0 +1,27 @@
+#include "platform/log/categories.h"
+
+#include <QString>
+
+Q_LOGGING_CATEGORY(lcSound, "deskclock.sound", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcDesktop, "deskclock.desktop", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcWindow, "deskclock.window", QtInfoMsg)
+
+namespace platform {
+
+void useProgramMessagePattern() {
+    // QT_MESSAGE_PATTERN, when set, still wins.
+    qSetMessagePattern(QStringLiteral("deskclock: %{message}"));
+}
+
+sound::Log soundLog() {
+    return [](sound::LogLevel level, std::string_view message) {
+        const QString text = QString::fromUtf8(message.data(), qsizetype(message.size()));
+        if (level == sound::LogLevel::warning) {
+            qCWarning(lcSound, "sound: %s", qUtf8Printable(text));
+        } else {
+            qCDebug(lcSound, "sound: %s", qUtf8Printable(text));
+        }
+    };
+}
+
+}  // namespace platform

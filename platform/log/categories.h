@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+#include "sound/log.h"
+
+// The program's diagnostics on standard error, one category for each part. Warnings say a change
+// the user must know of, with what the program does about it; debug messages, off unless
+// QT_LOGGING_RULES turns them on ("deskclock.*.debug=true"), say why.
+Q_DECLARE_LOGGING_CATEGORY(lcSound)
+Q_DECLARE_LOGGING_CATEGORY(lcDesktop)
+Q_DECLARE_LOGGING_CATEGORY(lcWindow)
+
+namespace platform {
+
+// Each line as "deskclock: <message>", whatever the category.
+void useProgramMessagePattern();
+
+// The sound library's log, into lcSound.
+sound::Log soundLog();
+
+}  // namespace platform
