@@ -10,10 +10,11 @@
 // the test alone, through tick().
 enum class Ticks { fromTimer1, fromTest };
 
-// The clock's window over a machine the test sets up (a FakeSystem, or one derived from it): the
-// test prepares `system`, then load()s the window, and finds, clicks and ticks the controls by
-// the names they have in Form1. For a fresh window in each test function, hold one in a
-// std::optional and emplace it in init(), reset it in cleanup().
+// The clock's window over a machine the test sets up (a FakeSystem unless the test names another
+// System; tickAt needs one with FakeSystem's clockMs): the test prepares `system`, then load()s
+// the window, and finds, clicks and ticks the controls by the names they have in Form1. For a
+// fresh window in each test function, hold one in a std::optional, emplace it in init() and
+// reset it in cleanup().
 template <class System = FakeSystem>
 class BasicTestWindow {
 public:
