@@ -91,7 +91,8 @@ private:
     void HScroll1_Change();
     void HScroll1_Scroll();
 
-    // The two halves of Timer1form1_Timer.
+    // Timer1form1_Timer's two parts, run each tick in this order, and the playback monitor's
+    // move to the next alarm.
     void countdownTick();
     void playbackMonitor();
     void playNextAlarm();

@@ -14,7 +14,8 @@ void Form1::Form_Load() {
     applyLook();
     Timer1->setInterval(1000);
     Timer1->setEnabled(true);
-    // The clock face shows at once; the first timer event comes a second later.
+    // The clock face shows at once; the first timer event comes just after the wall clock's next
+    // whole second, as every later one does.
     Timer1_Timer();
     scanAlarms(ShortPathBuffer);
 }

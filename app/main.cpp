@@ -18,8 +18,7 @@ int runClock(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("deskclock"));
     // Lets the desktop match the window to its launcher entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("deskclock"));
-    // The program's own icon, the one it installs: looking it up in the icon themes cost about a
-    // third of the start-up.
+    // The program's own icon, the one it installs: no look-up in the icon themes at start-up.
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/deskclock-48.png"));
     icon.addFile(QStringLiteral(":/icons/deskclock-128.png"));

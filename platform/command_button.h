@@ -6,8 +6,8 @@
 
 namespace platform {
 
-// A push button that Space, Return and Enter press while it has the focus, as on the desktops
-// whose command buttons this window follows; Qt's buttons outside dialogs take Space alone.
+// A push button that Space, Return and Enter press while it has the focus, so that the window's
+// buttons answer the keys a user tries first; Qt's buttons outside dialogs take Space alone.
 class CommandButton : public Control<QPushButton> {
     Q_OBJECT
 

@@ -21,10 +21,10 @@ private:
     qsizetype at_ = 0;
 };
 
-// Stands for the system's short form of a path, which this platform doesn't have: an existing
-// file's short form is its absolute path. Writes it as UTF-8 into `buffer` (the path, a NUL, the
-// rest as it was) when it fits in `size` bytes and returns its length in bytes; returns the size
-// it would need when it doesn't fit, leaving the buffer alone; 0 when the file doesn't exist.
+// A path's short form, which this platform doesn't have: an existing file's short form is its
+// absolute path. Writes it as UTF-8 into `buffer` (the path, a NUL, the rest as it was) when it
+// fits in `size` bytes and returns its length in bytes; returns the size it would need when it
+// doesn't fit, leaving the buffer alone; 0 when the file doesn't exist.
 std::int32_t GetShortPathNameA(const QString& path, QString& buffer, std::int32_t size);
 
 }  // namespace platform

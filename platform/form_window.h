@@ -54,9 +54,9 @@ private:
     bool startPlaced_ = false;  // applied with the window manager's first frame
 };
 
-// Keeps the window above all windows that are not kept on top, and shows it. The other
-// arguments are those of the system call this stands for; the place and size asked for are
-// (x, y) and cx by cy unless the flags say to keep them.
+// Keeps the window `hWnd` above all windows that are not kept on top when `insertAfter` is
+// HWND_TOPMOST, places it at (x, y) and sizes it cx by cy unless the flags say to keep them, and
+// shows it when the flags hold SWP_SHOWWINDOW.
 constexpr WId HWND_TOPMOST = static_cast<WId>(-1);
 constexpr unsigned SWP_SHOWWINDOW = 64;
 int SetWindowPos(WId hWnd, WId insertAfter, int x, int y, int cx, int cy, unsigned flags);

@@ -7,8 +7,8 @@
 
 namespace platform {
 
-// The system functions the window's procedures call, under the names they are written with,
-// carried out by a System: the desktop's, or a test's.
+// The system functions the window's procedures call, by the names the procedures use, carried
+// out by a System: the desktop's, or a test's.
 class SystemCalls {
 protected:
     // Message boxes are the owner's: above it and centred on it.

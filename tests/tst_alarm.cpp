@@ -5,11 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
-#include "support/fake_system.h"
-#include "support/form1_probe.h"
-
-using app::Form1Probe;
+#include "support/test_window.h"
 
 namespace {
 
@@ -26,63 +24,65 @@ void touch(const QString& path) {
     file.write("MThd");
 }
 
-// The window started beside the files of `folder`, with the tick left to the test.
-struct Window {
-    FakeSystem system;
-    app::Form1 form{system};
-    Form1Probe probe{form};
-    QColor paper;
-
-    explicit Window(const QString& folder) {
-        system.folder = folder;
-        form.Load();
-        probe.Timer1()->setEnabled(false);
-        paper = progress()->image().pixelColor(0, 0);
-    }
-    platform::ListBox* list() { return probe.control<platform::ListBox>("List1"); }
-    platform::PictureBox* progress() { return probe.picture("Picture2"); }
-    QStringList entries() {
-        QStringList texts;
-        for (int i = 0; i < list()->count(); ++i) texts << list()->item(i)->text();
-        return texts;
-    }
-    QStringList paths() { return {probe.AlarmPaths().begin(), probe.AlarmPaths().end()}; }
-    int barPixels() { return barWidth(progress()->image(), kDarkBlue, paper); }
-    // A mark at the right end of Picture2, so that clearing shows.
-    void scribble() { progress()->Line(38, 1200, 0, 1380, 300, Qt::green); }
-    void click(const char* button) {
-        QTest::mouseClick(probe.control<QPushButton>(button), Qt::LeftButton);
-    }
-    void clickEntry(int row) {
-        const QPoint at = list()->visualItemRect(list()->item(row)).center();
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
-    }
-    void playbackReplies(const QByteArray& length, const QByteArray& position) {
-        system.replies[QStringLiteral("status midi length")] = length;
-        system.replies[QStringLiteral("status midi position")] = position;
-    }
-};
-
 }  // namespace
 
 class AlarmTest : public QObject {
     Q_OBJECT
 
+    // Fresh for each test function: an empty folder, and the window over it, not yet loaded.
+    std::optional<QTemporaryDir> dir;
+    std::optional<TestWindow> w;
+    QColor paper;  // Picture2's
+
+    // Starts the window beside the files the test has put in its folder, with the ticks left to
+    // the test.
+    void load() {
+        w->load(Ticks::fromTest);
+        paper = progress()->image().pixelColor(0, 0);
+    }
+    platform::PictureBox* progress() { return w->picture("Picture2"); }
+    QStringList entries() {
+        QStringList texts;
+        for (int i = 0; i < w->list()->count(); ++i) texts << w->list()->item(i)->text();
+        return texts;
+    }
+    QStringList paths() { return {w->probe.AlarmPaths().begin(), w->probe.AlarmPaths().end()}; }
+    int barPixels() { return barWidth(progress()->image(), kDarkBlue, paper); }
+    // A mark at the right end of Picture2, so that clearing shows.
+    void scribble() { progress()->Line(platform::lineFilledBox, 1200, 0, 1380, 300, Qt::green); }
+    void clickEntry(int row) {
+        const QPoint at = w->list()->visualItemRect(w->list()->item(row)).center();
+        QTest::mouseClick(w->list()->viewport(), Qt::LeftButton, {}, at);
+    }
+    void playbackReplies(const QByteArray& length, const QByteArray& position) {
+        w->system.replies[QStringLiteral("status midi length")] = length;
+        w->system.replies[QStringLiteral("status midi position")] = position;
+    }
+
 private slots:
+    void init() {
+        dir.emplace();
+        w.emplace();
+        w->system.folder = dir->path();
+    }
+    void cleanup() {
+        w.reset();
+        dir.reset();
+    }
+
     void scanListsTheMidFilesSortedIgnoringCase() {
-        QTemporaryDir dir;
         for (const char* name : {"b.mid", "A.mid", "LOUD.MID", "c.Mid", "notes.txt", "x.midi",
                                  "tune.mid.bak", ".hidden.mid", "folder.mid/inside.mid"})
-            touch(dir.filePath(name));
-        QVERIFY(QFile::link(dir.filePath("nowhere.mid"), dir.filePath("gone.mid")));
-        Window w(dir.path());
-        QCOMPARE(w.entries(), QStringList({"A", "b", "c", "LOUD"}));
-        QCOMPARE(w.paths(), QStringList({dir.filePath("A.mid"), dir.filePath("b.mid"),
-                                         dir.filePath("c.Mid"), dir.filePath("LOUD.MID")}));
-        QCOMPARE(w.probe.AlarmCount(), 4);
-        QCOMPARE(w.list()->ListIndex(), std::int16_t(-1));
-        QVERIFY(w.probe.AlarmFile().isEmpty());
-        QVERIFY(w.system.sent.isEmpty());
+            touch(dir->filePath(name));
+        QVERIFY(QFile::link(dir->filePath("nowhere.mid"), dir->filePath("gone.mid")));
+        load();
+        QCOMPARE(entries(), QStringList({"A", "b", "c", "LOUD"}));
+        QCOMPARE(paths(), QStringList({dir->filePath("A.mid"), dir->filePath("b.mid"),
+                                       dir->filePath("c.Mid"), dir->filePath("LOUD.MID")}));
+        QCOMPARE(w->probe.AlarmCount(), 4);
+        QCOMPARE(w->list()->ListIndex(), platform::ListBox::noEntry);
+        QVERIFY(w->probe.AlarmFile().isEmpty());
+        QVERIFY(w->system.sent.isEmpty());
     }
 
     void scanStoresEachPathWhole_data() {
@@ -105,49 +105,48 @@ private slots:
     void scanStoresEachPathWhole() {
         QFETCH(int, prefixBytes);
         QFETCH(QStringList, names);
-        QTemporaryDir dir;
-        QString folder = dir.path();
+        QString folder = dir->path();
         if (prefixBytes > 0) {
             const qsizetype pad = prefixBytes - folder.toUtf8().size() - 2;
             if (pad < 1) QSKIP("temporary folder path too long");
             folder += QLatin1Char('/') + QString(pad, QLatin1Char('p'));
         }
-        QStringList paths;
-        QStringList entries;
+        QStringList wantedPaths;
+        QStringList wantedEntries;
         for (const QString& name : names) {
-            paths << folder + QLatin1Char('/') + name;
-            entries << name.chopped(4);
-            touch(paths.last());
+            wantedPaths << folder + QLatin1Char('/') + name;
+            wantedEntries << name.chopped(4);
+            touch(wantedPaths.last());
         }
         if (prefixBytes > 0)
-            QCOMPARE(int(paths.first().toUtf8().size() - names.first().toUtf8().size()),
+            QCOMPARE(int(wantedPaths.first().toUtf8().size() - names.first().toUtf8().size()),
                      prefixBytes);
-        Window w(folder);
-        QCOMPARE(w.entries(), entries);
-        QCOMPARE(w.paths(), paths);
-        QCOMPARE(w.probe.AlarmCount(), int(names.size()));
+        w->system.folder = folder;
+        load();
+        QCOMPARE(entries(), wantedEntries);
+        QCOMPARE(paths(), wantedPaths);
+        QCOMPARE(w->probe.AlarmCount(), int(names.size()));
     }
 
     void choosingAnEntrySetsTheAlarmFile() {
-        QTemporaryDir dir;
-        for (const char* name : {"a.mid", "b.mid", "c.mid"}) touch(dir.filePath(name));
-        Window w(dir.path());
-        const QPoint below(10, w.list()->viewport()->height() - 3);
-        QVERIFY(!w.list()->itemAt(below));
-        QTest::mouseClick(w.list()->viewport(), Qt::LeftButton, {}, below);
-        QCOMPARE(w.list()->ListIndex(), std::int16_t(-1));
-        QVERIFY(w.probe.AlarmFile().isEmpty());
-        w.clickEntry(1);
-        QCOMPARE(w.list()->ListIndex(), std::int16_t(1));
-        QCOMPARE(w.probe.AlarmFile(), dir.filePath("b.mid"));
-        w.clickEntry(1);
-        QCOMPARE(w.probe.AlarmFile(), dir.filePath("b.mid"));
-        w.clickEntry(2);
-        QCOMPARE(w.probe.AlarmFile(), dir.filePath("c.mid"));
+        for (const char* name : {"a.mid", "b.mid", "c.mid"}) touch(dir->filePath(name));
+        load();
+        const QPoint below(10, w->list()->viewport()->height() - 3);
+        QVERIFY(!w->list()->itemAt(below));
+        QTest::mouseClick(w->list()->viewport(), Qt::LeftButton, {}, below);
+        QCOMPARE(w->list()->ListIndex(), platform::ListBox::noEntry);
+        QVERIFY(w->probe.AlarmFile().isEmpty());
+        clickEntry(1);
+        QCOMPARE(w->list()->ListIndex(), std::int16_t(1));
+        QCOMPARE(w->probe.AlarmFile(), dir->filePath("b.mid"));
+        clickEntry(1);
+        QCOMPARE(w->probe.AlarmFile(), dir->filePath("b.mid"));
+        clickEntry(2);
+        QCOMPARE(w->probe.AlarmFile(), dir->filePath("c.mid"));
         // A click event with the selection gone leaves the choice as it was.
-        w.list()->setListIndex(-1);
-        QCOMPARE(w.probe.AlarmFile(), dir.filePath("c.mid"));
-        QVERIFY(w.system.sent.isEmpty());
+        w->list()->setListIndex(platform::ListBox::noEntry);
+        QCOMPARE(w->probe.AlarmFile(), dir->filePath("c.mid"));
+        QVERIFY(w->system.sent.isEmpty());
     }
 
     void playAndStopAlarm_data() {
@@ -197,37 +196,36 @@ private slots:
         QFETCH(QStringList, sent);
         QFETCH(QString, message);
         QFETCH(bool, cleared);
-        Window w(QStringLiteral("/nonexistent-deskclock-folder"));
-        w.probe.AlarmCount() = alarmCount;
-        w.probe.AlarmPaths().assign(alarmCount, alarmFile);
-        w.probe.AlarmFile() = alarmFile;
-        w.probe.AlarmPlaying() = playing ? -1 : 0;
-        w.scribble();
-        const QImage before = w.progress()->image();
-        for (int i = 0; i < clicks; ++i) w.click(qPrintable(button));
-        QCOMPARE(w.system.sent, sent);
-        QCOMPARE(w.system.messages, message.isEmpty() ? QStringList() : QStringList{message});
-        for (QWidget* owner : w.system.boxOwners) QCOMPARE(owner, &w.form);  // above the window
+        load();
+        w->probe.AlarmCount() = alarmCount;
+        w->probe.AlarmPaths().assign(alarmCount, alarmFile);
+        w->probe.AlarmFile() = alarmFile;
+        w->probe.AlarmPlaying() = playing ? app::flagTrue : app::flagFalse;
+        scribble();
+        const QImage before = progress()->image();
+        for (int i = 0; i < clicks; ++i) w->click(qPrintable(button));
+        QCOMPARE(w->system.sent, sent);
+        QCOMPARE(w->system.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        for (QWidget* owner : w->system.boxOwners) QCOMPARE(owner, &w->form);  // above the window
         const bool nowPlaying = sent.endsWith(QStringLiteral("play midi"));
-        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(nowPlaying ? -1 : 0));
+        QCOMPARE(w->probe.AlarmPlaying(), nowPlaying ? app::flagTrue : app::flagFalse);
         if (cleared)
-            QCOMPARE(w.barPixels(), 0);
+            QCOMPARE(barPixels(), 0);
         else
-            QCOMPARE(w.progress()->image(), before);
+            QCOMPARE(progress()->image(), before);
     }
 
     void monitorIsIdleWhileNothingPlays() {
-        QTemporaryDir dir;
-        touch(dir.filePath("a.mid"));
-        Window w(dir.path());
-        w.playbackReplies("1000", "1000");
-        w.probe.AlarmFile() = w.probe.AlarmPaths()[0];
-        w.scribble();
-        const QImage before = w.progress()->image();
-        w.form.Timer1form1_Timer();
-        QVERIFY(w.system.sent.isEmpty());
-        QCOMPARE(w.progress()->image(), before);
-        QCOMPARE(w.list()->ListIndex(), std::int16_t(-1));
+        touch(dir->filePath("a.mid"));
+        load();
+        playbackReplies("1000", "1000");
+        w->probe.AlarmFile() = w->probe.AlarmPaths()[0];
+        scribble();
+        const QImage before = progress()->image();
+        w->tick();
+        QVERIFY(w->system.sent.isEmpty());
+        QCOMPARE(progress()->image(), before);
+        QCOMPARE(w->list()->ListIndex(), platform::ListBox::noEntry);
     }
 
     void monitorDrawsHowFarThePieceHasPlayed_data() {
@@ -248,26 +246,25 @@ private slots:
         QFETCH(QByteArray, length);
         QFETCH(QByteArray, position);
         QFETCH(int, bar);
-        QTemporaryDir dir;
-        for (const char* name : {"a.mid", "b.mid"}) touch(dir.filePath(name));
-        Window w(dir.path());
-        w.clickEntry(0);
-        w.click("Command3");
-        w.playbackReplies(length, position);
-        w.scribble();
-        const QImage before = w.progress()->image();
-        w.system.sent.clear();
-        w.form.Timer1form1_Timer();
+        for (const char* name : {"a.mid", "b.mid"}) touch(dir->filePath(name));
+        load();
+        clickEntry(0);
+        w->click("Command3");
+        playbackReplies(length, position);
+        scribble();
+        const QImage before = progress()->image();
+        w->system.sent.clear();
+        w->tick();
         if (bar < 0) {
-            QCOMPARE(w.system.sent, QStringList{"status midi length"});
-            QCOMPARE(w.progress()->image(), before);
+            QCOMPARE(w->system.sent, QStringList{"status midi length"});
+            QCOMPARE(progress()->image(), before);
         } else {
-            QCOMPARE(w.system.sent, QStringList({"status midi length", "status midi position"}));
-            QCOMPARE(w.barPixels(), bar);
+            QCOMPARE(w->system.sent, QStringList({"status midi length", "status midi position"}));
+            QCOMPARE(barPixels(), bar);
         }
-        QCOMPARE(w.list()->ListIndex(), std::int16_t(0));
-        QCOMPARE(w.probe.AlarmFile(), dir.filePath("a.mid"));
-        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(-1));
+        QCOMPARE(w->list()->ListIndex(), std::int16_t(0));
+        QCOMPARE(w->probe.AlarmFile(), dir->filePath("a.mid"));
+        QCOMPARE(w->probe.AlarmPlaying(), app::flagTrue);
     }
 
     void monitorMovesToTheNextFileAtTheEnd_data() {
@@ -280,69 +277,70 @@ private slots:
         QTest::newRow("wraps past deleted files") << 4 << 2 << QList<int>{3, 0} << 1;
         QTest::newRow("one entry plays itself") << 1 << 0 << QList<int>{} << 0;
         QTest::newRow("no file left") << 3 << 1 << QList<int>{0, 1, 2} << 1;
-        QTest::newRow("nothing selected") << 3 << -1 << QList<int>{} << 0;
+        QTest::newRow("nothing selected")
+            << 3 << int(platform::ListBox::noEntry) << QList<int>{} << 0;
     }
     void monitorMovesToTheNextFileAtTheEnd() {
         QFETCH(int, count);
         QFETCH(int, selected);
         QFETCH(QList<int>, deleted);
         QFETCH(int, next);
-        QTemporaryDir dir;
-        for (int i = 0; i < count; ++i) touch(dir.filePath(QString(QChar('a' + i)) + ".mid"));
-        Window w(dir.path());
-        if (selected >= 0)
-            w.clickEntry(selected);
+        for (int i = 0; i < count; ++i) touch(dir->filePath(QString(QChar('a' + i)) + ".mid"));
+        load();
+        if (selected != platform::ListBox::noEntry)
+            clickEntry(selected);
         else
-            w.probe.AlarmFile() = w.probe.AlarmPaths()[0];
-        w.click("Command3");
-        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(-1));
-        for (int i : deleted) QVERIFY(QFile::remove(w.probe.AlarmPaths()[i]));
-        w.playbackReplies("2000", "2000");
-        w.scribble();
-        w.system.sent.clear();
-        w.form.Timer1form1_Timer();
-        const QString path = dir.filePath(QString(QChar('a' + next)) + ".mid");
-        QCOMPARE(w.system.sent,
+            w->probe.AlarmFile() = w->probe.AlarmPaths()[0];
+        w->click("Command3");
+        QCOMPARE(w->probe.AlarmPlaying(), app::flagTrue);
+        for (int i : deleted) QVERIFY(QFile::remove(w->probe.AlarmPaths()[i]));
+        playbackReplies("2000", "2000");
+        scribble();
+        w->system.sent.clear();
+        w->tick();
+        const QString path = dir->filePath(QString(QChar('a' + next)) + ".mid");
+        QCOMPARE(w->system.sent,
                  QStringList({"status midi length", "status midi position", "stop midi",
                               "close midi", openCommand(path), "play midi"}));
-        QCOMPARE(w.list()->ListIndex(), std::int16_t(next));
-        QCOMPARE(w.probe.AlarmFile(), path);
-        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(-1));
-        QCOMPARE(w.barPixels(), 0);
-        QVERIFY(w.system.messages.isEmpty());
+        QCOMPARE(w->list()->ListIndex(), std::int16_t(next));
+        QCOMPARE(w->probe.AlarmFile(), path);
+        QCOMPARE(w->probe.AlarmPlaying(), app::flagTrue);
+        QCOMPARE(barPixels(), 0);
+        QVERIFY(w->system.messages.isEmpty());
     }
 
-    // A piece that could not be opened (a damaged file, no sound server) has no length to ask for:
-    // counted as ended, the alarm moves on at the next tick instead of falling silent for good.
-    // A device that answers with no length is left alone, as before.
-    void pieceThatCouldNotBeOpenedCountsAsEnded_data() {
+    // The device answers an open at once and reads the file later; a file it then refuses
+    // (missing, not MIDI) leaves nothing open, so the length can't be asked for: counted as
+    // ended, the alarm moves on at the next tick instead of falling silent for good. An open
+    // piece whose length is still 0 (its file not yet read) is waited for.
+    void refusedPieceCountsAsEnded_data() {
         QTest::addColumn<bool>("refused");
         QTest::newRow("nothing open: moves on") << true;
         QTest::newRow("open, length 0: waits") << false;
     }
-    void pieceThatCouldNotBeOpenedCountsAsEnded() {
+    void refusedPieceCountsAsEnded() {
         QFETCH(bool, refused);
-        QTemporaryDir dir;
-        for (const char* name : {"a.mid", "b.mid"}) touch(dir.filePath(name));
-        Window w(dir.path());
-        w.clickEntry(0);
-        w.click("Command3");
-        w.playbackReplies("0", "0");
-        if (refused) w.system.refused << "status midi length";
-        w.scribble();
-        w.system.sent.clear();
-        w.form.Timer1form1_Timer();
+        for (const char* name : {"a.mid", "b.mid"}) touch(dir->filePath(name));
+        load();
+        clickEntry(0);
+        w->click("Command3");
+        playbackReplies("0", "0");
+        if (refused) w->system.refused << "status midi length";
+        scribble();
+        w->system.sent.clear();
+        w->tick();
         if (refused) {
-            QCOMPARE(w.system.sent, QStringList({"status midi length", "stop midi", "close midi",
-                                                 openCommand(dir.filePath("b.mid")), "play midi"}));
-            QCOMPARE(w.list()->ListIndex(), std::int16_t(1));
-            QCOMPARE(w.barPixels(), 0);
+            QCOMPARE(w->system.sent,
+                     QStringList({"status midi length", "stop midi", "close midi",
+                                  openCommand(dir->filePath("b.mid")), "play midi"}));
+            QCOMPARE(w->list()->ListIndex(), std::int16_t(1));
+            QCOMPARE(barPixels(), 0);
         } else {
-            QCOMPARE(w.system.sent, QStringList({"status midi length"}));
-            QCOMPARE(w.list()->ListIndex(), std::int16_t(0));
-            QCOMPARE(w.barPixels(), -1);  // the scribble is still there
+            QCOMPARE(w->system.sent, QStringList({"status midi length"}));
+            QCOMPARE(w->list()->ListIndex(), std::int16_t(0));
+            QCOMPARE(barPixels(), -1);  // the scribble is still there
         }
-        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(-1));
+        QCOMPARE(w->probe.AlarmPlaying(), app::flagTrue);
     }
 };
 

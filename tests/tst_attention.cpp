@@ -8,10 +8,7 @@
 #include <QtTest>
 
 #include "platform/time_up_announcer.h"
-#include "support/fake_system.h"
-#include "support/form1_probe.h"
-
-using app::Form1Probe;
+#include "support/test_window.h"
 
 namespace {
 
@@ -69,17 +66,14 @@ private slots:
         QTemporaryDir folder;
         QFile alarm(folder.filePath(QStringLiteral("wake up.mid")));
         QVERIFY(alarm.open(QIODevice::WriteOnly));
-        DesktopFake system;
-        system.folder = folder.path();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^no desktop notification"));
-        app::Form1 form(system);
-        Form1Probe probe(form);
-        form.Load();
-        probe.Timer1()->setEnabled(false);
-        probe.control<platform::ListBox>("List1")->setListIndex(0);
-        QVERIFY(QTest::qWaitForWindowExposed(&form, kPatience));
+        BasicTestWindow<DesktopFake> w;
+        w.system.folder = folder.path();
+        w.load(Ticks::fromTest);
+        w.list()->setListIndex(0);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form, kPatience));
         // The X window the window manager manages (QWidget::winId may name an earlier one).
-        const WId window = form.windowHandle()->winId();
+        const WId window = w.form.windowHandle()->winId();
 
         // The user works in another window.
         QWidget other;
@@ -90,19 +84,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&other, kPatience));
         QVERIFY(!demandsAttention(window));
 
-        probe.control<platform::HScrollBar>("HScroll1")->setValue(1);
-        probe.Command1_Click();
-        system.clockMs = 60'000;
-        probe.Timer1form1_Timer();
-        QCOMPARE(probe.AlarmPlaying(), std::int16_t(-1));
+        w.slider()->setValue(1);
+        w.probe.Command1_Click();
+        w.tickAt(60'000);
+        QCOMPARE(w.probe.AlarmPlaying(), app::flagTrue);
         QTRY_VERIFY2_WITH_TIMEOUT(demandsAttention(window), qPrintable(xprop(window)), kPatience);
 
         if (activate) {
-            form.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&form, kPatience));
-            QCOMPARE(probe.AlarmPlaying(), std::int16_t(-1));
+            w.form.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w.form, kPatience));
+            QCOMPARE(w.probe.AlarmPlaying(), app::flagTrue);
         } else {
-            probe.Command4_Click();
+            w.probe.Command4_Click();
             QVERIFY(other.isActiveWindow());
         }
         QTRY_VERIFY2_WITH_TIMEOUT(!demandsAttention(window), qPrintable(xprop(window)), kPatience);

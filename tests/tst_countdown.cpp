@@ -5,63 +5,18 @@
 #include <QtTest>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "platform/interval_timer.h"
 #include "platform/second_aligned_clock.h"
 #include "platform/twips.h"
-#include "support/fake_system.h"
-#include "support/form1_probe.h"
-
-using app::Form1Probe;
+#include "support/test_window.h"
 
 namespace {
 
 const QString kAlarm = QStringLiteral("/alarms/wake up.mid");
 const QString kOpen = QStringLiteral("open sequencer!/alarms/wake up.mid alias midi");
 const QColor kDarkRed(128, 0, 0);
-
-// The window after start-up, with no alarm files and the tick left to the test.
-struct Window {
-    FakeSystem system;
-    app::Form1 form{system};
-    Form1Probe probe{form};
-    QColor paper;
-
-    Window() {
-        form.Load();
-        probe.Timer1()->setEnabled(false);
-        paper = bar()->image().pixelColor(0, 0);
-    }
-    platform::HScrollBar* slider() { return probe.control<platform::HScrollBar>("HScroll1"); }
-    platform::PictureBox* bar() { return probe.picture("Picture1"); }
-    QStringList labels() {
-        return {probe.label("Label1")->Caption(), probe.label("Label2")->Caption(),
-                probe.label("Label3")->Caption()};
-    }
-    int barPixels() { return barWidth(bar()->image(), kDarkRed, paper); }
-    // A mark at the right end of Picture1, so that clearing shows.
-    void scribble() { bar()->Line(38, 1200, 0, 1380, 300, Qt::green); }
-    void chooseAlarm() {
-        probe.AlarmPaths() = {kAlarm};
-        probe.AlarmCount() = 1;
-        probe.AlarmFile() = kAlarm;
-    }
-    void click(const char* button) {
-        QTest::mouseClick(probe.control<QPushButton>(button), Qt::LeftButton);
-    }
-    void tickAt(std::int64_t ms) {
-        system.clockMs = ms;
-        form.Timer1form1_Timer();
-    }
-    // A countdown of `minutes` started at clock 0, with the alarm chosen.
-    void start(int minutes) {
-        chooseAlarm();
-        slider()->setValue(static_cast<int>(minutes));
-        system.clockMs = 0;
-        click("Command1");
-        QCOMPARE(probe.TimerRunning(), std::int16_t(-1));
-    }
-};
 
 // Seconds left as the three labels show them.
 int shownSeconds(const QStringList& labels) {
@@ -86,8 +41,37 @@ struct Clocks {
 class CountdownTest : public QObject {
     Q_OBJECT
 
+    // The window after start-up, with no alarm files and the ticks left to the test; fresh for
+    // each test function.
+    std::optional<TestWindow> w;
+    QColor paper;  // Picture1's
+
+    platform::PictureBox* bar() { return w->picture("Picture1"); }
+    int barPixels() { return barWidth(bar()->image(), kDarkRed, paper); }
+    // A mark at the right end of Picture1, so that clearing shows.
+    void scribble() { bar()->Line(platform::lineFilledBox, 1200, 0, 1380, 300, Qt::green); }
+    void chooseAlarm() {
+        w->probe.AlarmPaths() = {kAlarm};
+        w->probe.AlarmCount() = 1;
+        w->probe.AlarmFile() = kAlarm;
+    }
+    // A countdown of `minutes` started at clock 0, with the alarm chosen.
+    void start(int minutes) {
+        chooseAlarm();
+        w->slider()->setValue(minutes);
+        w->system.clockMs = 0;
+        w->click("Command1");
+        QCOMPARE(w->probe.TimerRunning(), app::flagTrue);
+    }
+
 private slots:
     void initTestCase() { QCOMPARE(platform::twipsPerPixel(), 15.0F); }
+    void init() {
+        w.emplace();
+        w->load(Ticks::fromTest);
+        paper = bar()->image().pixelColor(0, 0);
+    }
+    void cleanup() { w.reset(); }
 
     void sliderSetsTheInterval_data() {
         QTest::addColumn<int>("minutes");
@@ -104,24 +88,23 @@ private slots:
         QFETCH(int, minutes);
         QFETCH(bool, running);
         QFETCH(QStringList, labels);
-        Window w;
         if (running) {
-            w.start(3);
-            w.tickAt(30'000);
-            QVERIFY(w.barPixels() > 0);
+            start(3);
+            w->tickAt(30'000);
+            QVERIFY(barPixels() > 0);
         } else {
-            w.slider()->setValue(3);
+            w->slider()->setValue(3);
         }
-        w.slider()->setValue(minutes);
-        QCOMPARE(w.labels(), labels);
-        QCOMPARE(w.probe.SecondsLeft(), minutes * 60.0F);
-        QCOMPARE(w.probe.SecondsSet(), minutes * 60.0F);
-        QCOMPARE(w.probe.TimerRunning(), std::int16_t(0));
-        if (running || minutes == 0) QCOMPARE(w.barPixels(), 0);
+        w->slider()->setValue(minutes);
+        QCOMPARE(w->countdownLabels(), labels);
+        QCOMPARE(w->probe.SecondsLeft(), minutes * 60.0F);
+        QCOMPARE(w->probe.SecondsSet(), minutes * 60.0F);
+        QCOMPARE(w->probe.TimerRunning(), app::flagFalse);
+        if (running || minutes == 0) QCOMPARE(barPixels(), 0);
         // Stopped: later ticks leave the countdown alone.
-        w.tickAt(90'000);
-        QCOMPARE(w.labels(), labels);
-        QCOMPARE(w.probe.SecondsLeft(), minutes * 60.0F);
+        w->tickAt(90'000);
+        QCOMPARE(w->countdownLabels(), labels);
+        QCOMPARE(w->probe.SecondsLeft(), minutes * 60.0F);
     }
 
     void keysMoveTheSlider_data() {
@@ -149,46 +132,44 @@ private slots:
         QFETCH(bool, running);
         QFETCH(int, minutes);
         QFETCH(QStringList, labels);
-        Window w;
         if (running) {
-            w.start(from);
-            w.tickAt(from * 6'000);  // a tenth of the interval
-            QVERIFY(w.barPixels() > 0);
+            start(from);
+            w->tickAt(from * 6'000);  // a tenth of the interval
+            QVERIFY(barPixels() > 0);
         } else {
-            w.slider()->setValue(from);
+            w->slider()->setValue(from);
         }
-        w.form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w.form));
-        w.slider()->setFocus();
-        QVERIFY(w.slider()->hasFocus());
-        for (int i = 0; i < presses; ++i) QTest::keyClick(w.slider(), Qt::Key(key));
-        QCOMPARE(w.slider()->Value(), minutes);
-        QCOMPARE(w.labels(), labels);
-        QCOMPARE(w.probe.SecondsLeft(), minutes * 60.0F);
-        QCOMPARE(w.probe.SecondsSet(), minutes * 60.0F);
-        QCOMPARE(w.probe.TimerRunning(), std::int16_t(0));
-        if (running) QCOMPARE(w.barPixels(), 0);
+        w->form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w->form));
+        w->slider()->setFocus();
+        QVERIFY(w->slider()->hasFocus());
+        for (int i = 0; i < presses; ++i) QTest::keyClick(w->slider(), Qt::Key(key));
+        QCOMPARE(w->slider()->Value(), minutes);
+        QCOMPARE(w->countdownLabels(), labels);
+        QCOMPARE(w->probe.SecondsLeft(), minutes * 60.0F);
+        QCOMPARE(w->probe.SecondsSet(), minutes * 60.0F);
+        QCOMPARE(w->probe.TimerRunning(), app::flagFalse);
+        if (running) QCOMPARE(barPixels(), 0);
     }
 
     void draggingTheThumbShowsItsPlaceAndStopsARun() {
-        Window w;
-        w.start(30);
-        w.tickAt(600'000);
-        QCOMPARE(w.labels(), QStringList({"0", "20", "0"}));
-        w.slider()->setSliderDown(true);
-        w.slider()->setSliderPosition(125);  // the thumb held at 125, not yet let go
-        QCOMPARE(w.slider()->value(), 30);
-        QCOMPARE(w.labels(), QStringList({"2", "5", "0"}));
-        QCOMPARE(w.probe.SecondsLeft(), 7500.0F);
-        QCOMPARE(w.probe.SecondsSet(), 7500.0F);
-        QCOMPARE(w.probe.TimerRunning(), std::int16_t(0));
-        QCOMPARE(w.barPixels(), 0);
-        w.slider()->setSliderPosition(59);
-        QCOMPARE(w.labels(), QStringList({"0", "59", "0"}));
-        w.slider()->setSliderDown(false);
-        QCOMPARE(w.slider()->value(), 59);
-        QCOMPARE(w.labels(), QStringList({"0", "59", "0"}));
-        QCOMPARE(w.probe.SecondsSet(), 3540.0F);
+        start(30);
+        w->tickAt(600'000);
+        QCOMPARE(w->countdownLabels(), QStringList({"0", "20", "0"}));
+        w->slider()->setSliderDown(true);
+        w->slider()->setSliderPosition(125);  // the thumb held at 125, not yet let go
+        QCOMPARE(w->slider()->value(), 30);
+        QCOMPARE(w->countdownLabels(), QStringList({"2", "5", "0"}));
+        QCOMPARE(w->probe.SecondsLeft(), 7500.0F);
+        QCOMPARE(w->probe.SecondsSet(), 7500.0F);
+        QCOMPARE(w->probe.TimerRunning(), app::flagFalse);
+        QCOMPARE(barPixels(), 0);
+        w->slider()->setSliderPosition(59);
+        QCOMPARE(w->countdownLabels(), QStringList({"0", "59", "0"}));
+        w->slider()->setSliderDown(false);
+        QCOMPARE(w->slider()->value(), 59);
+        QCOMPARE(w->countdownLabels(), QStringList({"0", "59", "0"}));
+        QCOMPARE(w->probe.SecondsSet(), 3540.0F);
     }
 
     void startRefuses_data() {
@@ -196,39 +177,42 @@ private slots:
         QTest::addColumn<int>("alarmCount");
         QTest::addColumn<QString>("alarmFile");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("runningAfter");
+        QTest::addColumn<std::int16_t>("runningAfter");
         const QString noInterval = QStringLiteral("Set timer to desired interval.");
-        QTest::newRow("no interval, no alarms") << 0 << 0 << QString() << noInterval << 0;
-        QTest::newRow("no interval, alarm chosen") << 0 << 2 << kAlarm << noInterval << 0;
+        QTest::newRow("no interval, no alarms")
+            << 0 << 0 << QString() << noInterval << app::flagFalse;
+        QTest::newRow("no interval, alarm chosen")
+            << 0 << 2 << kAlarm << noInterval << app::flagFalse;
         QTest::newRow("no alarm files")
             << 5 << 0 << QString()
-            << QStringLiteral("A minimum one MIDI file is required for the alarm list.") << -1;
+            << QStringLiteral("A minimum one MIDI file is required for the alarm list.")
+            << app::flagTrue;
         QTest::newRow("no alarm chosen")
-            << 5 << 2 << QString() << QStringLiteral("Select a MIDI alarm of yoiur choice") << -1;
+            << 5 << 2 << QString() << QStringLiteral("Select a MIDI alarm of yoiur choice")
+            << app::flagTrue;
     }
     void startRefuses() {
         QFETCH(int, minutes);
         QFETCH(int, alarmCount);
         QFETCH(QString, alarmFile);
         QFETCH(QString, message);
-        QFETCH(int, runningAfter);
-        Window w;
-        w.slider()->setValue(minutes);
-        w.probe.AlarmCount() = alarmCount;
-        w.probe.AlarmPaths().assign(alarmCount, kAlarm);
-        w.probe.AlarmFile() = alarmFile;
-        w.probe.TimerRunning() = -1;
-        w.probe.AlarmPlaying() = -1;
-        w.probe.EndSecond() = 999;
-        w.system.clockMs = 5'000;
-        w.click("Command1");
-        QCOMPARE(w.system.messages, QStringList{message});
-        QCOMPARE(w.system.boxOwners, QList<QWidget*>{&w.form});  // above the window
-        QCOMPARE(w.probe.TimerRunning(), std::int16_t(runningAfter));
-        QCOMPARE(w.probe.EndSecond(), 999);
-        QCOMPARE(w.probe.SecondsLeft(), minutes * 60.0F);
-        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(-1));
-        QVERIFY(w.system.sent.isEmpty());
+        QFETCH(std::int16_t, runningAfter);
+        w->slider()->setValue(minutes);
+        w->probe.AlarmCount() = alarmCount;
+        w->probe.AlarmPaths().assign(alarmCount, kAlarm);
+        w->probe.AlarmFile() = alarmFile;
+        w->probe.TimerRunning() = app::flagTrue;
+        w->probe.AlarmPlaying() = app::flagTrue;
+        w->probe.EndSecond() = 999;
+        w->system.clockMs = 5'000;
+        w->click("Command1");
+        QCOMPARE(w->system.messages, QStringList{message});
+        QCOMPARE(w->system.boxOwners, QList<QWidget*>{&w->form});  // above the window
+        QCOMPARE(w->probe.TimerRunning(), runningAfter);
+        QCOMPARE(w->probe.EndSecond(), 999);
+        QCOMPARE(w->probe.SecondsLeft(), minutes * 60.0F);
+        QCOMPARE(w->probe.AlarmPlaying(), app::flagTrue);
+        QVERIFY(w->system.sent.isEmpty());
     }
 
     void startSetsTheEndAndStopsTheAlarm_data() {
@@ -245,33 +229,32 @@ private slots:
         QFETCH(int, minutes);
         QFETCH(bool, playing);
         QFETCH(int, endSecond);
-        Window w;
-        w.chooseAlarm();
-        w.slider()->setValue(minutes);
-        w.probe.AlarmPlaying() = playing ? -1 : 0;
-        w.system.clockMs = clockMs;
-        w.click("Command1");
-        QCOMPARE(w.probe.TimerRunning(), std::int16_t(-1));
-        QCOMPARE(w.probe.EndSecond(), endSecond);
-        QCOMPARE(w.probe.SecondsSet(), minutes * 60.0F);
-        QCOMPARE(w.system.sent, playing ? QStringList({"stop midi", "close midi"}) : QStringList());
-        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(0));
-        QVERIFY(w.system.messages.isEmpty());
+        chooseAlarm();
+        w->slider()->setValue(minutes);
+        w->probe.AlarmPlaying() = playing ? app::flagTrue : app::flagFalse;
+        w->system.clockMs = clockMs;
+        w->click("Command1");
+        QCOMPARE(w->probe.TimerRunning(), app::flagTrue);
+        QCOMPARE(w->probe.EndSecond(), endSecond);
+        QCOMPARE(w->probe.SecondsSet(), minutes * 60.0F);
+        QCOMPARE(w->system.sent,
+                 playing ? QStringList({"stop midi", "close midi"}) : QStringList());
+        QCOMPARE(w->probe.AlarmPlaying(), app::flagFalse);
+        QVERIFY(w->system.messages.isEmpty());
     }
 
     void startDuringARunGoesOnFromTheLastTick() {
-        Window w;
-        w.start(5);
-        QCOMPARE(w.probe.EndSecond(), 300);
-        w.tickAt(150'000);
-        QCOMPARE(w.probe.SecondsLeft(), 150.0F);
-        w.system.clockMs = 200'000;  // 50 s without a tick
-        w.click("Command1");
-        QCOMPARE(w.probe.EndSecond(), 350);
-        QCOMPARE(w.probe.SecondsSet(), 300.0F);
-        w.tickAt(210'000);
-        QCOMPARE(w.probe.SecondsLeft(), 140.0F);
-        QCOMPARE(w.labels(), QStringList({"0", "2", "20"}));
+        start(5);
+        QCOMPARE(w->probe.EndSecond(), 300);
+        w->tickAt(150'000);
+        QCOMPARE(w->probe.SecondsLeft(), 150.0F);
+        w->system.clockMs = 200'000;  // 50 s without a tick
+        w->click("Command1");
+        QCOMPARE(w->probe.EndSecond(), 350);
+        QCOMPARE(w->probe.SecondsSet(), 300.0F);
+        w->tickAt(210'000);
+        QCOMPARE(w->probe.SecondsLeft(), 140.0F);
+        QCOMPARE(w->countdownLabels(), QStringList({"0", "2", "20"}));
     }
 
     void countdownRunsAcrossTheOld32BitWrap_data() {
@@ -289,20 +272,19 @@ private slots:
         QFETCH(int, endSecond);
         QFETCH(qint64, midMs);
         QFETCH(QString, midSeconds);
-        Window w;
-        w.chooseAlarm();
-        w.slider()->setValue(1);
-        w.system.clockMs = startMs;
-        w.click("Command1");
-        QCOMPARE(w.probe.EndSecond(), endSecond);
-        w.tickAt(midMs);
-        QCOMPARE(w.labels(), QStringList({"0", "0", midSeconds}));
-        w.tickAt((endSecond - 1) * qint64(1000));
-        QCOMPARE(w.labels(), QStringList({"0", "0", "1"}));
-        QCOMPARE(w.probe.TimerRunning(), std::int16_t(-1));
-        w.tickAt(endSecond * qint64(1000) - 400);
-        QCOMPARE(w.probe.TimerRunning(), std::int16_t(0));
-        QVERIFY(w.system.sent.contains(kOpen));
+        chooseAlarm();
+        w->slider()->setValue(1);
+        w->system.clockMs = startMs;
+        w->click("Command1");
+        QCOMPARE(w->probe.EndSecond(), endSecond);
+        w->tickAt(midMs);
+        QCOMPARE(w->countdownLabels(), QStringList({"0", "0", midSeconds}));
+        w->tickAt((endSecond - 1) * qint64(1000));
+        QCOMPARE(w->countdownLabels(), QStringList({"0", "0", "1"}));
+        QCOMPARE(w->probe.TimerRunning(), app::flagTrue);
+        w->tickAt(endSecond * qint64(1000) - 400);
+        QCOMPARE(w->probe.TimerRunning(), app::flagFalse);
+        QVERIFY(w->system.sent.contains(kOpen));
     }
 
     void tickShowsTheTimeLeft_data() {
@@ -321,40 +303,37 @@ private slots:
         QFETCH(double, secondsLeft);
         QFETCH(float, wholeSeconds);
         QFETCH(QStringList, labels);
-        Window w;
-        w.start(720);
-        w.tickAt(std::llround((43'200 - secondsLeft) * 1000));
-        QCOMPARE(w.probe.SecondsLeft(), wholeSeconds);
-        QCOMPARE(w.labels(), labels);
-        QCOMPARE(w.probe.TimerRunning(), std::int16_t(-1));
-        QVERIFY(w.system.sent.isEmpty());
+        start(720);
+        w->tickAt(std::llround((43'200 - secondsLeft) * 1000));
+        QCOMPARE(w->probe.SecondsLeft(), wholeSeconds);
+        QCOMPARE(w->countdownLabels(), labels);
+        QCOMPARE(w->probe.TimerRunning(), app::flagTrue);
+        QVERIFY(w->system.sent.isEmpty());
     }
 
     void tickDrawsTheElapsedPartInDarkRed() {
-        Window w;
-        w.start(5);
-        w.tickAt(150'000);  // 150 of 300 s left: half of 1380 twips
-        QCOMPARE(w.barPixels(), 46);
+        start(5);
+        w->tickAt(150'000);  // 150 of 300 s left: half of 1380 twips
+        QCOMPARE(barPixels(), 46);
         // Each tick draws over the last one's bar without clearing it.
-        w.probe.EndSecond() = 390;
-        w.tickAt(150'000);
-        QCOMPARE(w.probe.SecondsLeft(), 240.0F);
-        QCOMPARE(w.barPixels(), 46);
-        w.tickAt(250'000);
-        QCOMPARE(w.barPixels(), 49);  // 1380 * 160/300 = 736 twips
+        w->probe.EndSecond() = 390;
+        w->tickAt(150'000);
+        QCOMPARE(w->probe.SecondsLeft(), 240.0F);
+        QCOMPARE(barPixels(), 46);
+        w->tickAt(250'000);
+        QCOMPARE(barPixels(), 49);  // 1380 * 160/300 = 736 twips
     }
 
     void idleTickLeavesTheCountdownAlone() {
-        Window w;
-        w.slider()->setValue(125);
-        w.scribble();
-        const QImage before = w.bar()->image();
-        w.probe.EndSecond() = 10;  // long past, were it running
-        w.tickAt(3'600'000);
-        QCOMPARE(w.labels(), QStringList({"2", "5", "0"}));
-        QCOMPARE(w.probe.SecondsLeft(), 7500.0F);
-        QCOMPARE(w.bar()->image(), before);
-        QVERIFY(w.system.sent.isEmpty());
+        w->slider()->setValue(125);
+        scribble();
+        const QImage before = bar()->image();
+        w->probe.EndSecond() = 10;  // long past, were it running
+        w->tickAt(3'600'000);
+        QCOMPARE(w->countdownLabels(), QStringList({"2", "5", "0"}));
+        QCOMPARE(w->probe.SecondsLeft(), 7500.0F);
+        QCOMPARE(bar()->image(), before);
+        QVERIFY(w->system.sent.isEmpty());
     }
 
     void expiryRestoresTheWindowResetsAndPlays_data() {
@@ -370,61 +349,58 @@ private slots:
         QFETCH(qint64, tickMs);
         QFETCH(bool, intervalZeroed);
         QFETCH(bool, playing);
-        Window w;
-        w.start(5);
-        if (playing) w.click("Command3");
-        w.tickAt(150'000);
-        QCOMPARE(w.barPixels(), 46);
-        if (intervalZeroed) w.probe.SecondsSet() = 0;
-        w.form.showMinimized();
-        QVERIFY(w.form.isMinimized());
-        w.system.sent.clear();
-        w.tickAt(tickMs);
-        QVERIFY(!w.form.isMinimized());
-        QCOMPARE(w.form.WindowState(), std::int16_t(0));
-        QCOMPARE(w.probe.TimerRunning(), std::int16_t(0));
-        QCOMPARE(w.barPixels(), 0);
-        QCOMPARE(w.slider()->Value(), 0);
-        QCOMPARE(w.labels(), QStringList({"0", "0", "0"}));
-        QCOMPARE(w.probe.SecondsLeft(), 0.0F);
-        QCOMPARE(w.probe.SecondsSet(), 0.0F);
+        start(5);
+        if (playing) w->click("Command3");
+        w->tickAt(150'000);
+        QCOMPARE(barPixels(), 46);
+        if (intervalZeroed) w->probe.SecondsSet() = 0;
+        w->form.showMinimized();
+        QVERIFY(w->form.isMinimized());
+        w->system.sent.clear();
+        w->tickAt(tickMs);
+        QVERIFY(!w->form.isMinimized());
+        QCOMPARE(w->form.WindowState(), app::flagFalse);
+        QCOMPARE(w->probe.TimerRunning(), app::flagFalse);
+        QCOMPARE(barPixels(), 0);
+        QCOMPARE(w->slider()->Value(), 0);
+        QCOMPARE(w->countdownLabels(), QStringList({"0", "0", "0"}));
+        QCOMPARE(w->probe.SecondsLeft(), 0.0F);
+        QCOMPARE(w->probe.SecondsSet(), 0.0F);
         QStringList sent{kOpen, "play midi", "status midi length"};
         if (playing) sent = QStringList{"stop midi", "close midi"} + sent;
-        QCOMPARE(w.system.sent, sent);
-        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(-1));
-        QVERIFY(w.system.messages.isEmpty());
+        QCOMPARE(w->system.sent, sent);
+        QCOMPARE(w->probe.AlarmPlaying(), app::flagTrue);
+        QVERIFY(w->system.messages.isEmpty());
     }
 
     void expiryWritesTheLabelsOnlyThroughTheSlider() {
-        Window w;
-        w.chooseAlarm();
-        w.probe.SecondsSet() = 60;
-        w.probe.EndSecond() = 60;
-        w.probe.TimerRunning() = -1;  // the slider stays at 0
-        w.tickAt(59'000);
-        QCOMPARE(w.labels(), QStringList({"0", "0", "1"}));
-        w.tickAt(60'000);
-        QCOMPARE(w.probe.TimerRunning(), std::int16_t(0));
-        QCOMPARE(w.labels(), QStringList({"0", "0", "1"}));
-        QCOMPARE(w.system.sent.first(), kOpen);
+        chooseAlarm();
+        w->probe.SecondsSet() = 60;
+        w->probe.EndSecond() = 60;
+        w->probe.TimerRunning() = app::flagTrue;  // the slider stays at 0
+        w->tickAt(59'000);
+        QCOMPARE(w->countdownLabels(), QStringList({"0", "0", "1"}));
+        w->tickAt(60'000);
+        QCOMPARE(w->probe.TimerRunning(), app::flagFalse);
+        QCOMPARE(w->countdownLabels(), QStringList({"0", "0", "1"}));
+        QCOMPARE(w->system.sent.first(), kOpen);
     }
 
     void stopTimerResetsAndLetsTheAlarmPlay() {
-        Window w;
-        w.start(30);
-        w.click("Command3");
-        w.tickAt(600'000);
-        QCOMPARE(w.barPixels(), 31);  // 1380 * 600/1800 = 460 twips
-        w.system.sent.clear();
-        w.click("Command2");
-        QCOMPARE(w.probe.TimerRunning(), std::int16_t(0));
-        QCOMPARE(w.barPixels(), 0);
-        QCOMPARE(w.labels(), QStringList({"0", "0", "0"}));
-        QCOMPARE(w.slider()->Value(), 0);
-        QCOMPARE(w.probe.SecondsLeft(), 0.0F);
-        QCOMPARE(w.probe.SecondsSet(), 0.0F);
-        QVERIFY(w.system.sent.isEmpty());
-        QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(-1));
+        start(30);
+        w->click("Command3");
+        w->tickAt(600'000);
+        QCOMPARE(barPixels(), 31);  // 1380 * 600/1800 = 460 twips
+        w->system.sent.clear();
+        w->click("Command2");
+        QCOMPARE(w->probe.TimerRunning(), app::flagFalse);
+        QCOMPARE(barPixels(), 0);
+        QCOMPARE(w->countdownLabels(), QStringList({"0", "0", "0"}));
+        QCOMPARE(w->slider()->Value(), 0);
+        QCOMPARE(w->probe.SecondsLeft(), 0.0F);
+        QCOMPARE(w->probe.SecondsSet(), 0.0F);
+        QVERIFY(w->system.sent.isEmpty());
+        QCOMPARE(w->probe.AlarmPlaying(), app::flagTrue);
     }
 
     // Ticks fall where the timer aims them, just after each whole second of the wall clock, and up
@@ -462,20 +438,19 @@ private slots:
                       seconds(1'796'990'000) + nanoseconds(bootPhaseNs)};
         platform::SecondAlignedClock aligned([&clocks] { return clocks.boot(); },
                                              [&clocks] { return clocks.wall; });
-        Window w;
-        w.chooseAlarm();
-        w.slider()->setValue(720);
-        if (lined) w.system.alignedClock = &aligned;
+        chooseAlarm();
+        w->slider()->setValue(720);
+        if (lined) w->system.alignedClock = &aligned;
         const auto setWall = [&](nanoseconds wall) {
             clocks.wall = wall;
-            w.system.clockMs = duration_cast<milliseconds>(clocks.boot()).count();
+            w->system.clockMs = duration_cast<milliseconds>(clocks.boot()).count();
         };
         clocks.stepWall(nanoseconds(wallStepNs));
         const nanoseconds pressedSecond = clocks.wall - clocks.wall % second + 5 * second;
         setWall(pressedSecond + milliseconds(pressedAtMs));
-        w.click("Command1");
-        const std::int64_t t0 = w.probe.timeGetTime();
-        QCOMPARE(w.probe.EndSecond(), std::int32_t(std::nearbyint(t0 / 1000.0 + 43'200)));
+        w->click("Command1");
+        const std::int64_t t0 = w->probe.timeGetTime();
+        QCOMPARE(w->probe.EndSecond(), std::int32_t(std::nearbyint(t0 / 1000.0 + 43'200)));
 
         const nanoseconds aim =
             platform::planTick(
@@ -485,20 +460,22 @@ private slots:
             second;
         QRandomGenerator jitter(static_cast<quint32>(bootPhaseNs + pressedAtMs));
         int last = -1, irregular = 0, ticks = 0;
-        for (; w.probe.TimerRunning() == -1 && ticks < 43'300; ++ticks) {
+        for (; w->probe.TimerRunning() == app::flagTrue && ticks < 43'300; ++ticks) {
             const auto late = nanoseconds(jitter.bounded(10'000'001));
             setWall(pressedSecond + (ticks + 1) * second + aim + late);
-            const std::int64_t t = w.probe.timeGetTime();
-            const bool expires = w.probe.EndSecond() - t / 1000.0 < 1;
-            w.form.Timer1form1_Timer();
-            QCOMPARE(w.probe.TimerRunning() == 0, expires);
+            const std::int64_t t = w->probe.timeGetTime();
+            const bool expires = w->probe.EndSecond() - t / 1000.0 < 1;
+            // The countdown's half of the tick alone: twelve hours of clock faces would only
+            // slow the test.
+            w->form.Timer1form1_Timer();
+            QCOMPARE(w->probe.TimerRunning() == app::flagFalse, expires);
             if (expires) break;
-            const int shown = shownSeconds(w.labels());
+            const int shown = shownSeconds(w->countdownLabels());
             if (last >= 0 && shown != last - 1) ++irregular;
             last = shown;
         }
-        QCOMPARE(w.probe.TimerRunning(), std::int16_t(0));
-        QVERIFY(w.system.sent.contains(kOpen));
+        QCOMPARE(w->probe.TimerRunning(), app::flagFalse);
+        QVERIFY(w->system.sent.contains(kOpen));
         if (!lined) {
             QVERIFY(irregular > 0);
             return;
@@ -506,7 +483,7 @@ private slots:
         QCOMPARE(irregular, 0);
         QCOMPARE(last, 1);
         // The alarm goes off on the tick inside the countdown's last second.
-        QCOMPARE(ticks + 1, w.probe.EndSecond() - t0 / 1000 - 1);
+        QCOMPARE(ticks + 1, w->probe.EndSecond() - t0 / 1000 - 1);
     }
 };
 

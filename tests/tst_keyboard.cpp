@@ -6,11 +6,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
-#include "support/fake_system.h"
-#include "support/form1_probe.h"
-
-using app::Form1Probe;
+#include "support/test_window.h"
 
 namespace {
 
@@ -27,25 +25,22 @@ QString focused() {
 class KeyboardTest : public QObject {
     Q_OBJECT
 
-    // A loaded window, active, with the keyboard on `start`.
-    struct Window {
-        FakeSystem system;
-        app::Form1 form{system};
-        Form1Probe probe{form};
-        explicit Window(const QString& folder = QString()) {
-            if (!folder.isEmpty()) system.folder = folder;
-            form.Load();
-            form.activateWindow();
-        }
-        bool focus(const char* name) {
-            if (!QTest::qWaitForWindowActive(&form)) return false;
-            QWidget* w = form.findChild<QWidget*>(QLatin1String(name));
-            w->setFocus(Qt::TabFocusReason);
-            return QApplication::focusWidget() == w;
-        }
-    };
+    std::optional<TestWindow> w;  // fresh for each test function, opened by the test
+    QTemporaryDir alarms;         // three empty alarm files
 
-    QTemporaryDir alarms;  // three empty alarm files
+    // Loads the window beside `folder` (none: no alarms) and makes it the active window.
+    void open(const QString& folder = QString()) {
+        if (!folder.isEmpty()) w->system.folder = folder;
+        w->load();
+        w->form.activateWindow();
+    }
+    // Gives the keyboard focus to the control, once the window is active.
+    bool focus(const char* name) {
+        if (!QTest::qWaitForWindowActive(&w->form)) return false;
+        QWidget* control = w->control<QWidget>(name);
+        control->setFocus(Qt::TabFocusReason);
+        return QApplication::focusWidget() == control;
+    }
 
 private slots:
     void initTestCase() {
@@ -54,10 +49,12 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
     }
+    void init() { w.emplace(); }
+    void cleanup() { w.reset(); }
 
     void tabAndBacktabWalkTheTabOrder() {
-        Window window;
-        QVERIFY(window.focus("Command1"));
+        open();
+        QVERIFY(focus("Command1"));
         QStringList forward{focused()};
         for (int i = 0; i < tabOrder.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -73,8 +70,8 @@ private slots:
     }
 
     void firstFocusIsStartTimer() {
-        Window window;
-        QVERIFY(QTest::qWaitForWindowActive(&window.form));
+        open();
+        QVERIFY(QTest::qWaitForWindowActive(&w->form));
         QCOMPARE(focused(), QStringLiteral("Command1"));
     }
 
@@ -91,23 +88,23 @@ private slots:
     void keysPressTheButton() {
         QFETCH(QString, button);
         QFETCH(int, key);
-        Window window;
-        QVERIFY(window.focus(qPrintable(button)));
+        open();
+        QVERIFY(focus(qPrintable(button)));
         QSignalSpy clicked(QApplication::focusWidget(), SIGNAL(clicked()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QCOMPARE(clicked.count(), 1);
     }
 
     void spaceRunsTheButtonsProcedure() {
-        Window window;
-        window.probe.AlarmPlaying() = -1;
-        QVERIFY(window.focus("Command4"));
+        open();
+        w->probe.AlarmPlaying() = app::flagTrue;
+        QVERIFY(focus("Command4"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QCOMPARE(window.system.sent, QStringList({"stop midi", "close midi"}));
-        QCOMPARE(window.probe.AlarmPlaying(), 0);
+        QCOMPARE(w->system.sent, QStringList({"stop midi", "close midi"}));
+        QCOMPARE(w->probe.AlarmPlaying(), app::flagFalse);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);  // Command3, no alarms
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QCOMPARE(window.system.messages,
+        QCOMPARE(w->system.messages,
                  QStringList{"There are no MIDI files in the Application folder"});
     }
 
@@ -135,40 +132,37 @@ private slots:
         QFETCH(QList<int>, keys);
         QFETCH(int, minutes);
         QFETCH(QStringList, shown);
-        Window window;
-        QVERIFY(window.focus("HScroll1"));
+        open();
+        QVERIFY(focus("HScroll1"));
         for (int key : keys) QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-        QCOMPARE(window.probe.control<platform::HScrollBar>("HScroll1")->Value(), minutes);
-        QCOMPARE(window.probe.SecondsSet(), minutes * 60.0F);
-        QStringList captions;
-        for (const char* name : {"Label1", "Label2", "Label3"})
-            captions << window.probe.label(name)->Caption();
-        QCOMPARE(captions, shown);
+        QCOMPARE(w->slider()->Value(), minutes);
+        QCOMPARE(w->probe.SecondsSet(), minutes * 60.0F);
+        QCOMPARE(w->countdownLabels(), shown);
     }
 
     // From the first focus to the list by Tab: the list takes the focus without choosing an
     // alarm, so Start Timer still asks for one; a key then chooses it.
     void tabIntoTheListChoosesNothing() {
-        Window window(alarms.path());
-        auto* list = window.probe.control<platform::ListBox>("List1");
+        open(alarms.path());
+        auto* list = w->list();
         QSignalSpy clicks(list, &platform::ListBox::Click);
-        QVERIFY(QTest::qWaitForWindowActive(&window.form));
+        QVERIFY(QTest::qWaitForWindowActive(&w->form));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // Stop Timer
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // the slider
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(focused(), QStringLiteral("List1"));
-        QCOMPARE(list->ListIndex(), -1);
+        QCOMPARE(list->ListIndex(), platform::ListBox::noEntry);
         QVERIFY(list->selectedItems().isEmpty());
         QCOMPARE(clicks.count(), 0);
-        QVERIFY(window.probe.AlarmFile().isEmpty());
-        window.probe.Command1_Click();
-        QCOMPARE(window.system.messages, QStringList{"Select a MIDI alarm of yoiur choice"});
-        QCOMPARE(window.probe.TimerRunning(), 0);
+        QVERIFY(w->probe.AlarmFile().isEmpty());
+        w->probe.Command1_Click();
+        QCOMPARE(w->system.messages, QStringList{"Select a MIDI alarm of yoiur choice"});
+        QCOMPARE(w->probe.TimerRunning(), app::flagFalse);
         QTest::keyClick(list, Qt::Key_Down);
         QCOMPARE(list->ListIndex(), 0);
         QCOMPARE(clicks.count(), 1);
-        QCOMPARE(window.probe.AlarmFile(), window.probe.AlarmPaths()[0]);
+        QCOMPARE(w->probe.AlarmFile(), w->probe.AlarmPaths()[0]);
     }
 
     // With nothing chosen yet, each key chooses the entry it points at and raises Click once.
@@ -186,17 +180,17 @@ private slots:
     void listKeysChooseAnEntry() {
         QFETCH(QList<int>, keys);
         QFETCH(int, index);
-        Window window(alarms.path());
-        auto* list = window.probe.control<platform::ListBox>("List1");
+        open(alarms.path());
+        auto* list = w->list();
         QCOMPARE(list->ListCount(), 3);
-        QVERIFY(window.focus("List1"));
-        QCOMPARE(list->ListIndex(), -1);
+        QVERIFY(focus("List1"));
+        QCOMPARE(list->ListIndex(), platform::ListBox::noEntry);
         QSignalSpy clicks(list, &platform::ListBox::Click);
         for (int key : keys) QTest::keyClick(list, Qt::Key(key));
         QCOMPARE(list->ListIndex(), index);
         QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(index)});
         QCOMPARE(clicks.count(), keys.size());
-        QCOMPARE(window.probe.AlarmFile(), window.probe.AlarmPaths()[index]);
+        QCOMPARE(w->probe.AlarmFile(), w->probe.AlarmPaths()[index]);
     }
 
     // A wheel notch over the slider moves it one minute, and only while it has the focus: a
@@ -204,27 +198,27 @@ private slots:
     void wheelMovesOnlyTheFocusedSlider_data() {
         QTest::addColumn<bool>("focusOnSlider");
         QTest::addColumn<int>("minutes");
-        QTest::addColumn<short>("running");
-        QTest::newRow("focused") << true << 11 << short(0);
-        QTest::newRow("not focused") << false << 10 << short(-1);
+        QTest::addColumn<std::int16_t>("running");
+        QTest::newRow("focused") << true << 11 << app::flagFalse;
+        QTest::newRow("not focused") << false << 10 << app::flagTrue;
     }
     void wheelMovesOnlyTheFocusedSlider() {
         QFETCH(bool, focusOnSlider);
         QFETCH(int, minutes);
-        QFETCH(short, running);
-        Window window(alarms.path());
-        auto* slider = window.probe.control<platform::HScrollBar>("HScroll1");
+        QFETCH(std::int16_t, running);
+        open(alarms.path());
+        auto* slider = w->slider();
         slider->setValue(10);
-        window.probe.control<platform::ListBox>("List1")->setListIndex(0);
-        window.probe.Command1_Click();
-        QCOMPARE(window.probe.TimerRunning(), -1);
-        QVERIFY(window.focus(focusOnSlider ? "HScroll1" : "Command1"));
+        w->list()->setListIndex(0);
+        w->probe.Command1_Click();
+        QCOMPARE(w->probe.TimerRunning(), app::flagTrue);
+        QVERIFY(focus(focusOnSlider ? "HScroll1" : "Command1"));
         const QPointF centre = QRectF(slider->rect()).center();
         QWheelEvent notch(centre, slider->mapToGlobal(centre), {}, QPoint(0, -120), Qt::NoButton,
                           {}, Qt::NoScrollPhase, false);
         QApplication::sendEvent(slider, &notch);
         QCOMPARE(slider->Value(), minutes);
-        QCOMPARE(window.probe.TimerRunning(), running);
+        QCOMPARE(w->probe.TimerRunning(), running);
     }
 
     void focusIsVisible_data() {
@@ -233,9 +227,9 @@ private slots:
     }
     void focusIsVisible() {
         QFETCH(QString, name);
-        Window window(alarms.path());
-        QWidget* control = window.form.findChild<QWidget*>(name);
-        QVERIFY(window.focus("Command1"));
+        open(alarms.path());
+        QWidget* control = w->form.findChild<QWidget*>(name);
+        QVERIFY(focus("Command1"));
         // Reached by the keyboard, as a user would; the one before it has the focus first.
         const int steps = tabOrder.indexOf(name) + tabOrder.size();
         for (int i = 0; i < steps - 1; ++i)
@@ -276,8 +270,8 @@ private slots:
     void screenReaderNames() {
         QFETCH(QString, name);
         QFETCH(QString, spoken);
-        Window window;
-        QWidget* control = window.form.findChild<QWidget*>(name);
+        open();
+        QWidget* control = w->form.findChild<QWidget*>(name);
         QVERIFY(control);
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
         QVERIFY(face);

@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -53,6 +54,34 @@ float peak(const std::vector<float>& v, std::size_t from = 0) {
     float p = 0;
     for (std::size_t i = from; i < v.size(); ++i) p = std::max(p, std::fabs(v[i]));
     return p;
+}
+
+// The plain clipper a limiter must not be: each sample cut at the ceiling, the signal otherwise
+// untouched.
+Run clip(float ceiling, std::size_t frames, const std::function<float(std::size_t)>& signal) {
+    Run run;
+    for (std::size_t i = 0; i < frames; ++i) {
+        run.in.push_back(signal(i));
+        run.out.push_back(std::clamp(run.in.back(), -ceiling, ceiling));
+    }
+    return run;
+}
+
+// How a stretch of sound is shaped: the share of its samples that sit at the ceiling, and its
+// crest factor (peak over RMS), 3.01 dB for a sine.
+struct Shape {
+    double atCeiling = 0;
+    double crestDb = 0;
+};
+Shape shapeOf(const std::vector<float>& v, std::size_t from, float ceiling) {
+    std::size_t atCeiling = 0;
+    double sumOfSquares = 0;
+    for (std::size_t i = from; i < v.size(); ++i) {
+        if (std::fabs(v[i]) >= ceiling) ++atCeiling;
+        sumOfSquares += double(v[i]) * double(v[i]);
+    }
+    const double n = double(v.size() - from);
+    return {double(atCeiling) / n, db(peak(v, from) / std::sqrt(sumOfSquares / n))};
 }
 
 }  // namespace
@@ -106,6 +135,35 @@ private slots:
                  qPrintable(QString::number(db(peak(run.out)))));
     }
 
+    // A loud sine comes out a sine: its level is brought down by the gain, not by cutting the
+    // peaks off. A plain clipper holds the peaks down as well, but flattens the tops: most of its
+    // samples sit at the ceiling and its crest factor falls towards 0 dB. The clipper's rows
+    // show that the checks see the difference.
+    void loudSineKeepsItsShape_data() {
+        QTest::addColumn<double>("overDb");
+        QTest::addColumn<bool>("clipper");
+        for (const double overDb : {1.0, 12.0, 24.0}) {
+            QTest::addRow("limiter, sine %.0f dB over", overDb) << overDb << false;
+            QTest::addRow("clipper, sine %.0f dB over", overDb) << overDb << true;
+        }
+    }
+    void loudSineKeepsItsShape() {
+        QFETCH(double, overDb);
+        QFETCH(bool, clipper);
+        sound::Limiter limiter(kRate);
+        const float ceiling = limiter.ceiling();
+        const auto signal = sine(440, ceiling * fromDb(overDb));
+        const Run run =
+            clipper ? clip(ceiling, 2 * 44100, signal) : limit(limiter, 2 * 44100, signal);
+        const Shape shape = shapeOf(run.out, run.out.size() / 2, ceiling);  // the second second
+        qInfo("%.2f %% of the samples at the ceiling, crest factor %.2f dB", 100 * shape.atCeiling,
+              shape.crestDb);
+        // Each check alone tells the limiter from the clipper.
+        QCOMPARE(shape.atCeiling < 0.01, !clipper);
+        QCOMPARE(std::fabs(shape.crestDb - 3.01) < 0.1, !clipper);
+        QVERIFY(peak(run.out) <= ceiling);
+    }
+
     // After a loud burst the gain holds, then rises smoothly back to unity within the release
     // time: 20 dB of reduction in 400 ms, once the 30 ms hold has passed.
     void gainReturnsToUnityAfterABurst() {
@@ -126,6 +184,20 @@ private slots:
         QVERIFY2(db(run.gain[back]) > -0.1, qPrintable(QString::number(db(run.gain[back]))));
         // And the quiet sound after it comes out whole.
         QVERIFY(std::fabs(db(peak(run.out, back * 64)) - -20) < 0.05);
+        // The gain it reports is the one the sound gets: each block's last frame leaves scaled by
+        // it (and cut at the ceiling only where rounding would let it pass).
+        const std::size_t delay = limiter.latencyFrames();
+        for (std::size_t block = delay / 64 + 1; block < run.out.size() / 64; ++block) {
+            const std::size_t last = block * 64 + 63;
+            const float scaled =
+                std::clamp(run.in[last - delay] * run.gain[block], -ceiling, ceiling);
+            QVERIFY2(std::fabs(run.out[last] - scaled) <= 1e-6f,
+                     qPrintable(QStringLiteral("block %1: %2 out, %3 in at gain %4")
+                                    .arg(block)
+                                    .arg(run.out[last])
+                                    .arg(run.in[last - delay])
+                                    .arg(run.gain[block])));
+        }
     }
 
     // A held loud chord with a deep bass is limited by a steady gain: no ripple inside the bass

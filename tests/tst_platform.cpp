@@ -13,6 +13,7 @@
 #include "platform/second_aligned_clock.h"
 #include "platform/sound_module.h"
 #include "platform/twips.h"
+#include "sound/mci_errors.h"
 
 using namespace platform;
 using namespace std::chrono_literals;
@@ -340,12 +341,12 @@ private slots:
         PictureBox picture(&window);
         picture.Move(0, 0, 1380, 300);
         picture.setBackColor(Qt::white);
-        picture.Line(38, 0, 0, 690, 300, QColor(128, 0, 0));
+        picture.Line(lineFilledBox, 0, 0, 690, 300, QColor(128, 0, 0));
         const QImage& image = picture.image();
         QCOMPARE(image.pixelColor(0, 0), QColor(128, 0, 0));
         QCOMPARE(image.pixelColor(45, 19), QColor(128, 0, 0));
         QCOMPARE(image.pixelColor(46, 0), QColor(Qt::white));
-        picture.Line(38, 0, 0, 0, 300, QColor(0, 0, 125));  // no width, no bar
+        picture.Line(lineFilledBox, 0, 0, 0, 300, QColor(0, 0, 125));  // no width, no bar
         QCOMPARE(image.pixelColor(0, 0), QColor(128, 0, 0));
         picture.Cls();
         QCOMPARE(picture.image().pixelColor(0, 0), QColor(Qt::white));
@@ -386,9 +387,9 @@ private slots:
                     "of deskclock \\(interface 1, this program needs \\d+\\)")));
         if (preloaded) sound.preload();
         std::string reply(128, ' ');
-        QCOMPARE(sound.sendString("status midi length", reply), 263);
+        QCOMPARE(sound.sendString("status midi length", reply), sound::mci::deviceNotOpen);
         QCOMPARE(reply, std::string(128, ' '));
-        QCOMPARE(sound.sendString("close midi", reply), 263);
+        QCOMPARE(sound.sendString("close midi", reply), sound::mci::deviceNotOpen);
         QVERIFY(!sound.outputMissing());
         if (present) return;  // an open would reach for the machine's sound
         QCOMPARE(sound.sendString("open sequencer!/nowhere/a.mid alias midi", reply), 0);

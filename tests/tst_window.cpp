@@ -3,11 +3,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
-#include "support/fake_system.h"
-#include "support/form1_probe.h"
-
-using app::Form1Probe;
+#include "support/test_window.h"
 
 namespace {
 
@@ -26,10 +24,10 @@ std::pair<int, int> inkColumns(const QImage& image) {
 }
 
 // Turns the event loop, as a waiting message box does, until a tick has drawn the next second.
-bool faceMovesOn(FakeSystem& system, Form1Probe& probe) {
-    const QImage before = probe.picture("Picture3")->image();
-    system.now = system.now.addSecs(1);
-    return QTest::qWaitFor([&] { return probe.picture("Picture3")->image() != before; }, 20000);
+bool faceMovesOn(TestWindow& w) {
+    const QImage before = w.picture("Picture3")->image();
+    w.system.now = w.system.now.addSecs(1);
+    return QTest::qWaitFor([&] { return w.picture("Picture3")->image() != before; }, 20000);
 }
 
 }  // namespace
@@ -37,53 +35,49 @@ bool faceMovesOn(FakeSystem& system, Form1Probe& probe) {
 class WindowTest : public QObject {
     Q_OBJECT
 
+    std::optional<TestWindow> w;  // fresh for each test function, loaded by the test
+
 private slots:
+    void init() { w.emplace(); }
+    void cleanup() { w.reset(); }
+
     void startUpDrawsTheClockBeforeTheAlarmScan() {
-        FakeSystem system;
-        app::Form1 form(system);
-        Form1Probe probe(form);
-        form.Load();
-        QCOMPARE(system.calls.mid(0, 2),
+        w->load();
+        QCOMPARE(w->system.calls.mid(0, 2),
                  QStringList({QStringLiteral("now"), QStringLiteral("folder")}));
-        QVERIFY(inkPixels(probe.picture("Picture3")->image()) > 0);
-        QVERIFY(inkPixels(probe.picture("Picture4")->image()) > 0);
-        QVERIFY(probe.Timer1()->Enabled());
-        QCOMPARE(probe.Timer1()->interval(), 1000);
-        QCOMPARE(probe.Timer1()->timerType(), Qt::PreciseTimer);
-        QVERIFY(form.isVisible());
-        QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
-        QCOMPARE(::Form1, &form);
-        QVERIFY(system.sent.isEmpty());
-        QCOMPARE(system.ends, 0);
+        QVERIFY(inkPixels(w->picture("Picture3")->image()) > 0);
+        QVERIFY(inkPixels(w->picture("Picture4")->image()) > 0);
+        QVERIFY(w->probe.Timer1()->Enabled());
+        QCOMPARE(w->probe.Timer1()->interval(), 1000);
+        QCOMPARE(w->probe.Timer1()->timerType(), Qt::PreciseTimer);
+        QVERIFY(w->form.isVisible());
+        QVERIFY(w->form.windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(::Form1, &w->form);
+        QVERIFY(w->system.sent.isEmpty());
+        QCOMPARE(w->system.ends, 0);
     }
 
     void loadWithTrapSetEndsBeforeAnythingElse() {
-        FakeSystem system;
-        app::Form1 form(system);
-        Form1Probe probe(form);
-        form.Trap = 1;
-        form.Load();
-        QCOMPARE(system.ends, 1);
-        QVERIFY(!form.isVisible());
-        QVERIFY(!(form.windowFlags() & Qt::WindowStaysOnTopHint));
-        QVERIFY(!probe.Timer1()->Enabled());
-        QVERIFY(system.calls.isEmpty());
-        QCOMPARE(probe.label("Label1")->Caption(), QStringLiteral("Label1"));
+        w->form.Trap = 1;
+        w->load();
+        QCOMPARE(w->system.ends, 1);
+        QVERIFY(!w->form.isVisible());
+        QVERIFY(!(w->form.windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(!w->probe.Timer1()->Enabled());
+        QVERIFY(w->system.calls.isEmpty());
+        QCOMPARE(w->label("Label1")->Caption(), QStringLiteral("Label1"));
     }
 
     void tickWithTrapSetDrawsNothing() {
-        FakeSystem system;
-        app::Form1 form(system);
-        Form1Probe probe(form);
-        form.Load();
-        const QImage before = probe.picture("Picture3")->image();
-        system.now = system.now.addSecs(3600 * 3);
-        system.calls.clear();
-        form.Trap = 1;
-        probe.Timer1_Timer();
-        QCOMPARE(system.ends, 1);
-        QVERIFY(system.calls.isEmpty());
-        QCOMPARE(probe.picture("Picture3")->image(), before);
+        w->load();
+        const QImage before = w->picture("Picture3")->image();
+        w->system.now = w->system.now.addSecs(3600 * 3);
+        w->system.calls.clear();
+        w->form.Trap = 1;
+        w->tick();
+        QCOMPARE(w->system.ends, 1);
+        QVERIFY(w->system.calls.isEmpty());
+        QCOMPARE(w->picture("Picture3")->image(), before);
     }
 
     void closingEndsTheProgram_data() {
@@ -96,21 +90,19 @@ private slots:
     void closingEndsTheProgram() {
         QFETCH(bool, alarmPlaying);
         QFETCH(QStringList, sent);
-        FakeSystem system;
-        app::Form1 form(system);
-        Form1Probe probe(form);
-        form.Load();
-        probe.TimerRunning() = -1;  // a countdown that runs changes nothing
-        probe.AlarmPlaying() = alarmPlaying ? -1 : 0;
-        QVERIFY(form.close());
-        QCOMPARE(system.sent, sent);
-        QCOMPARE(form.Trap, 1);
-        QVERIFY(!probe.Timer1()->Enabled());
-        QVERIFY(!form.isVisible());
-        QCOMPARE(system.ends, 1);
-        QVERIFY(system.messages.isEmpty());
+        w->load();
+        const std::int16_t playing = alarmPlaying ? app::flagTrue : app::flagFalse;
+        w->probe.TimerRunning() = app::flagTrue;  // a countdown that runs changes nothing
+        w->probe.AlarmPlaying() = playing;
+        QVERIFY(w->form.close());
+        QCOMPARE(w->system.sent, sent);
+        QCOMPARE(w->form.Trap, 1);
+        QVERIFY(!w->probe.Timer1()->Enabled());
+        QVERIFY(!w->form.isVisible());
+        QCOMPARE(w->system.ends, 1);
+        QVERIFY(w->system.messages.isEmpty());
         QCOMPARE(::Form1, nullptr);
-        QCOMPARE(probe.AlarmPlaying(), alarmPlaying ? -1 : 0);  // shutdown doesn't run Stop Alarm
+        QCOMPARE(w->probe.AlarmPlaying(), playing);  // shutdown doesn't run Stop Alarm
     }
 
     void geometryComesFromTheFrames_data() {
@@ -123,25 +115,21 @@ private slots:
     void geometryComesFromTheFrames() {
         QFETCH(float, screenWidth);
         QFETCH(float, left);
-        FakeSystem system;
-        system.screenWidth = screenWidth;
-        app::Form1 form(system);
-        form.Load();
-        QCOMPARE(form.Width(), 10610.0F);
-        QCOMPARE(form.Height(), 3495.0F);
-        QCOMPARE(form.Top(), 2000.0F);
-        QCOMPARE(form.Left(), left);
+        w->system.screenWidth = screenWidth;
+        w->load();
+        QCOMPARE(w->form.Width(), 10610.0F);
+        QCOMPARE(w->form.Height(), 3495.0F);
+        QCOMPARE(w->form.Top(), 2000.0F);
+        QCOMPARE(w->form.Left(), left);
     }
 
     // On a screen of its own, wherever the primary screen stands among the others.
     void windowIsCentredOnThePrimaryScreen() {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        FakeSystem system;
-        system.screenWidth = platform::toTwips(screen.width());
-        app::Form1 form(system);
-        form.Load();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QRect outer = form.frameGeometry();
+        w->system.screenWidth = platform::toTwips(screen.width());
+        w->load();
+        QVERIFY(QTest::qWaitForWindowExposed(&w->form));
+        const QRect outer = w->form.frameGeometry();
         QCOMPARE(outer.top(), screen.top() + platform::toPixels(2000));
         QVERIFY2(std::abs(outer.center().x() - screen.center().x()) <= 1,
                  qPrintable(QStringLiteral("window %1..%2 on screen %3..%4")
@@ -149,7 +137,7 @@ private slots:
                                 .arg(outer.right())
                                 .arg(screen.left())
                                 .arg(screen.right())));
-        QCOMPARE(form.Top(), 2000.0F);
+        QCOMPARE(w->form.Top(), 2000.0F);
     }
 
     // The start place is the program's; every later one is the user's.
@@ -160,39 +148,34 @@ private slots:
     }
     void movedWindowKeepsItsPlace() {
         QFETCH(Qt::WindowState, state);
-        FakeSystem system;
-        app::Form1 form(system);
-        form.Load();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QSize size = form.frameGeometry().size();
-        const QPoint moved = form.frameGeometry().topLeft() + QPoint(-100, 150);
-        form.move(moved);
-        QTRY_COMPARE(form.frameGeometry().topLeft(), moved);
-        form.QWidget::setWindowState(state);
-        QTRY_VERIFY(form.frameGeometry().size() != size);
-        form.QWidget::setWindowState(Qt::WindowNoState);
-        QTRY_COMPARE(form.frameGeometry().size(), size);
+        w->load();
+        QVERIFY(QTest::qWaitForWindowExposed(&w->form));
+        const QSize size = w->form.frameGeometry().size();
+        const QPoint moved = w->form.frameGeometry().topLeft() + QPoint(-100, 150);
+        w->form.move(moved);
+        QTRY_COMPARE(w->form.frameGeometry().topLeft(), moved);
+        w->form.QWidget::setWindowState(state);
+        QTRY_VERIFY(w->form.frameGeometry().size() != size);
+        w->form.QWidget::setWindowState(Qt::WindowNoState);
+        QTRY_COMPARE(w->form.frameGeometry().size(), size);
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-        QCOMPARE(form.frameGeometry().topLeft(), moved);
-        QCOMPARE(form.frameGeometry().size(), size);
+        QCOMPARE(w->form.frameGeometry().topLeft(), moved);
+        QCOMPARE(w->form.frameGeometry().size(), size);
     }
 
     void controlsKeepTheirPlacesWhenTheWindowIsResized() {
-        FakeSystem system;
-        app::Form1 form(system);
-        Form1Probe probe(form);
-        form.Load();
+        w->load();
         auto places = [&] {
             QList<QRect> rects;
-            for (QWidget* w : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                rects << w->geometry();
+            for (QWidget* child : w->form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                rects << child->geometry();
             return rects;
         };
         const QList<QRect> before = places();
-        form.resize(form.width() + 200, form.height() + 100);
+        w->form.resize(w->form.width() + 200, w->form.height() + 100);
         QCOMPARE(places(), before);
-        QCOMPARE(probe.picture("Picture1")->Width(), 1380.0F);
-        QCOMPARE(probe.picture("Picture2")->Height(), 300.0F);
+        QCOMPARE(w->picture("Picture1")->Width(), 1380.0F);
+        QCOMPARE(w->picture("Picture2")->Height(), 300.0F);
     }
 
     void controlCaptionsAndPlaces_data() {
@@ -232,26 +215,21 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(QRectF, twips);
-        FakeSystem system;
-        app::Form1 form(system);
-        form.Load();
-        QWidget* control = form.findChild<QWidget*>(name);
+        w->load();
+        QWidget* control = w->form.findChild<QWidget*>(name);
         QVERIFY(control);
         if (auto* frame = qobject_cast<QGroupBox*>(control)) QCOMPARE(frame->title(), caption);
         if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(button->text(), caption);
         if (auto* label = qobject_cast<QLabel*>(control)) QCOMPARE(label->text(), caption);
         const float tpp = platform::twipsPerPixel();
         QCOMPARE(control->geometry(), QRectF(twips.topLeft() / tpp, twips.size() / tpp).toRect());
-        QCOMPARE(form.windowTitle(), QStringLiteral("Date - Time - Timer 4-18-2002 RZK"));
+        QCOMPARE(w->form.windowTitle(), QStringLiteral("Date - Time - Timer 4-18-2002 RZK"));
     }
 
     void numberLabelsReadZeroNavyOnWhite() {
-        FakeSystem system;
-        app::Form1 form(system);
-        Form1Probe probe(form);
-        form.Load();
+        w->load();
         for (const char* name : {"Label1", "Label2", "Label3"}) {
-            const platform::Label* label = probe.label(name);
+            const platform::Label* label = w->label(name);
             QCOMPARE(label->Caption(), QStringLiteral("0"));
             QVERIFY(label->alignment() & Qt::AlignHCenter);
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 150));
@@ -259,22 +237,20 @@ private slots:
             QVERIFY(label->autoFillBackground());
             QCOMPARE(label->font().pointSizeF(), 16.0);
         }
-        auto* slider = probe.control<platform::HScrollBar>("HScroll1");
+        const platform::HScrollBar* slider = w->slider();
         QCOMPARE(slider->maximum(), 720);
         QCOMPARE(slider->pageStep(), 10);
         QCOMPARE(slider->Value(), 0);
     }
 
     void tabOrderRunsThroughTheControls() {
-        FakeSystem system;
-        app::Form1 form(system);
-        form.Load();
+        w->load();
         QStringList order;
-        QWidget* w = form.findChild<QWidget*>("Command1");
-        for (int i = 0; i < 10; ++i, w = w->nextInFocusChain()) {
-            while (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(&form))
-                w = w->nextInFocusChain();
-            order << w->objectName();
+        QWidget* widget = w->form.findChild<QWidget*>("Command1");
+        for (int i = 0; i < 10; ++i, widget = widget->nextInFocusChain()) {
+            while (widget->focusPolicy() == Qt::NoFocus || !widget->isVisibleTo(&w->form))
+                widget = widget->nextInFocusChain();
+            order << widget->objectName();
         }
         QCOMPARE(order, QStringList({"Command1", "Command2", "HScroll1", "List1", "Command3",
                                      "Command4", "Picture1", "Picture2", "Picture3", "Picture4"}));
@@ -287,13 +263,10 @@ private slots:
     }
     void clockFaceIsCentredForEachText() {
         QFETCH(QTime, time);
-        FakeSystem system;
-        system.now.setTime(time);
-        app::Form1 form(system);
-        Form1Probe probe(form);
-        form.Load();
+        w->system.now.setTime(time);
+        w->load();
         for (const char* name : {"Picture3", "Picture4"}) {
-            const platform::PictureBox* face = probe.picture(name);
+            const platform::PictureBox* face = w->picture(name);
             const auto [first, last] = inkColumns(face->image());
             QVERIFY(first > 0);
             const int leftMargin = first;
@@ -305,17 +278,14 @@ private slots:
     }
 
     void clockFaceIsRedrawnEachTick() {
-        FakeSystem system;
-        app::Form1 form(system);
-        Form1Probe probe(form);
-        form.Load();
-        const QImage first = probe.picture("Picture3")->image();
-        system.now = system.now.addSecs(1);
-        probe.Timer1_Timer();
-        QVERIFY(probe.picture("Picture3")->image() != first);
-        system.now = system.now.addSecs(-1);
-        probe.Timer1_Timer();
-        QCOMPARE(probe.picture("Picture3")->image(), first);
+        w->load();
+        const QImage first = w->picture("Picture3")->image();
+        w->system.now = w->system.now.addSecs(1);
+        w->tick();
+        QVERIFY(w->picture("Picture3")->image() != first);
+        w->system.now = w->system.now.addSecs(-1);
+        w->tick();
+        QCOMPARE(w->picture("Picture3")->image(), first);
     }
 
     // A refusal's box waits while an alarm plays: the face goes on and the finished piece is
@@ -326,86 +296,75 @@ private slots:
             QFile file(folder.filePath(QLatin1String(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        FakeSystem system;
-        system.folder = folder.path();
-        app::Form1 form(system);
-        Form1Probe probe(form);
-        form.Load();
-        probe.Timer1()->setInterval(50);
-        probe.control<platform::ListBox>("List1")->setListIndex(0);
-        probe.Command3_Click();
-        const QString next = QStringLiteral("open sequencer!") + probe.AlarmPaths()[1] +
+        w->system.folder = folder.path();
+        w->load();
+        w->probe.Timer1()->setInterval(50);
+        w->list()->setListIndex(0);
+        w->click("Command3");
+        const QString next = QStringLiteral("open sequencer!") + w->probe.AlarmPaths()[1] +
                              QStringLiteral(" alias midi");
         bool faceMoved = false;
         bool nextPlayed = false;
-        system.whileBoxWaits = [&](const QString&) {
-            faceMoved = faceMovesOn(system, probe);
-            system.replies[QStringLiteral("status midi length")] = "100";
-            system.replies[QStringLiteral("status midi position")] = "100";
-            nextPlayed = QTest::qWaitFor([&] { return system.sent.contains(next); }, 20000);
+        w->system.whileBoxWaits = [&](const QString&) {
+            faceMoved = faceMovesOn(*w);
+            w->system.replies[QStringLiteral("status midi length")] = "100";
+            w->system.replies[QStringLiteral("status midi position")] = "100";
+            nextPlayed = QTest::qWaitFor([&] { return w->system.sent.contains(next); }, 20000);
         };
-        QTest::mouseClick(probe.control<QPushButton>("Command1"), Qt::LeftButton);
-        QCOMPARE(system.messages, QStringList{"Set timer to desired interval."});
-        QCOMPARE(system.boxOwners, QList<QWidget*>{&form});
+        w->click("Command1");
+        QCOMPARE(w->system.messages, QStringList{"Set timer to desired interval."});
+        QCOMPARE(w->system.boxOwners, QList<QWidget*>{&w->form});
         QVERIFY(faceMoved);
         QVERIFY(nextPlayed);
-        QCOMPARE(probe.control<platform::ListBox>("List1")->ListIndex(), 1);
-        QCOMPARE(probe.AlarmPlaying(), -1);
+        QCOMPARE(w->list()->ListIndex(), 1);
+        QCOMPARE(w->probe.AlarmPlaying(), app::flagTrue);
     }
 
     // A box shown from inside a tick (an expiry with nothing to play) doesn't hold the ticks
     // either, and a second expiry inside it opens its own box and returns.
     void ticksGoOnInsideABoxOfATick() {
-        FakeSystem system;
-        system.clockMs = 100'000;
-        app::Form1 form(system);
-        Form1Probe probe(form);
-        form.Load();
-        probe.Timer1()->setInterval(50);
+        w->system.clockMs = 100'000;
+        w->load();
+        w->probe.Timer1()->setInterval(50);
         auto expireAtTheNextTick = [&] {
-            probe.TimerRunning() = -1;
-            probe.SecondsSet() = 60;
-            probe.EndSecond() = 0;
+            w->probe.TimerRunning() = app::flagTrue;
+            w->probe.SecondsSet() = 60;
+            w->probe.EndSecond() = 0;
         };
         QList<bool> facesMoved;
-        system.whileBoxWaits = [&](const QString&) {
-            facesMoved << faceMovesOn(system, probe);
-            if (system.messages.size() == 1) {
+        w->system.whileBoxWaits = [&](const QString&) {
+            facesMoved << faceMovesOn(*w);
+            if (w->system.messages.size() == 1) {
                 expireAtTheNextTick();
-                QVERIFY(QTest::qWaitFor([&] { return system.messages.size() == 2; }, 20000));
-                facesMoved << faceMovesOn(system, probe);
+                QVERIFY(QTest::qWaitFor([&] { return w->system.messages.size() == 2; }, 20000));
+                facesMoved << faceMovesOn(*w);
             }
         };
         expireAtTheNextTick();
-        QVERIFY(QTest::qWaitFor([&] { return !system.messages.isEmpty(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !w->system.messages.isEmpty(); }, 20000));
         const QString none = QStringLiteral("There are no MIDI files in the Application folder");
-        QCOMPARE(system.messages, QStringList({none, none}));
+        QCOMPARE(w->system.messages, QStringList({none, none}));
         QCOMPARE(facesMoved, QList<bool>({true, true, true}));
-        QCOMPARE(probe.TimerRunning(), 0);
-        QCOMPARE(probe.AlarmPlaying(), 0);
-        QCOMPARE(system.ends, 0);
-        QVERIFY(faceMovesOn(system, probe));
+        QCOMPARE(w->probe.TimerRunning(), app::flagFalse);
+        QCOMPARE(w->probe.AlarmPlaying(), app::flagFalse);
+        QCOMPARE(w->system.ends, 0);
+        QVERIFY(faceMovesOn(*w));
     }
 
     // A clock that moves on between two readings would show the next day's date beside the last
     // second of the day before.
     void timeAndDateComeFromOneReading() {
         const QDateTime lastSecond(QDate(2026, 12, 31), QTime(23, 59, 59, 999));
-        FakeSystem steady;
-        steady.now = lastSecond;
-        app::Form1 still(steady);
-        still.Load();
-        FakeSystem moving;
-        moving.now = lastSecond;
-        moving.nowStepMs = 1;
-        app::Form1 form(moving);
-        Form1Probe probe(form);
-        form.Load();
-        QCOMPARE(moving.calls.count(QStringLiteral("now")), 1);
-        QCOMPARE(probe.picture("Picture3")->image(),
-                 Form1Probe(still).picture("Picture3")->image());
-        QCOMPARE(probe.picture("Picture4")->image(),
-                 Form1Probe(still).picture("Picture4")->image());
+        w->system.now = lastSecond;
+        w->system.nowStepMs = 1;
+        w->load();
+        QCOMPARE(w->system.calls.count(QStringLiteral("now")), 1);
+        // Built after the other one is loaded: loading works on the newest window (::Form1).
+        TestWindow still;
+        still.system.now = lastSecond;
+        still.load();
+        QCOMPARE(w->picture("Picture3")->image(), still.picture("Picture3")->image());
+        QCOMPARE(w->picture("Picture4")->image(), still.picture("Picture4")->image());
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/second_aligned_clock.h"
 #include "platform/system.h"
+#include "sound/mci_errors.h"
 
 // The machine as a test sets it up: MIDI command strings are recorded and answered from a table,
 // the clocks stand where the test puts them, and message boxes (with their owners) and the
@@ -16,8 +17,8 @@ class FakeSystem : public platform::System {
 public:
     QStringList sent;                       // every command string, in order
     std::map<QString, QByteArray> replies;  // reply text of a command; others reply ""
-    QStringList refused;                    // commands that fail, leaving the reply alone
-    QStringList calls;                      // which services were asked, in order
+    QStringList refused;  // commands that fail as with nothing open, leaving the reply alone
+    QStringList calls;    // which services were asked, in order
     std::int64_t clockMs = 0;
     // When set, the millisecond clock is this one (over the test's own boot and wall clocks)
     // instead of clockMs.
@@ -37,7 +38,7 @@ public:
         const QString text =
             QString::fromUtf8(command.data(), static_cast<qsizetype>(command.size()));
         sent << text;
-        if (refused.contains(text)) return 263;
+        if (refused.contains(text)) return sound::mci::deviceNotOpen;
         const auto answer = replies.find(text);
         const QByteArray value = answer == replies.end() ? QByteArray() : answer->second;
         if (!reply.empty()) {
