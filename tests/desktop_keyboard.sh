@@ -42,7 +42,7 @@ refused() {
     wait_active "$window" "the clock, after the box,"
 }
 # Pixels of the countdown's dark red bar (Picture1).
-bar() { colour_pixels "$window" 92x20+488+173 'rgb(128,0,0)'; }
+bar() { colour_pixels "$window" "$(region Picture1)" 'rgb(128,0,0)'; }
 
 wait_active "$window" "the clock"
 keys space
@@ -64,7 +64,8 @@ for _ in $(seq 100); do (($(bar) > 0)) && break; sleep 0.1; done
 echo "Down chose an alarm; Return started the countdown"
 
 # Three notches down over the slider, whose focus is elsewhere.
-xdotool mousemove --window "$window" 534 29 click --repeat 3 --delay 100 5
+hover HScroll1
+xdotool click --repeat 3 --delay 100 5
 sleep 1.5
 (($(bar) > 0)) || fail "a wheel over the slider without the focus stopped the countdown"
 echo "a stray wheel left the countdown running"

@@ -29,9 +29,9 @@ desktop_start
 sleep 1  # the sound module loads its SoundFont once the window is up
 
 # The first alarm of the list, Play Alarm, then Start Timer with the slider at 0.
-click 640 24
-click 640 115
-click 534 115
+click List1.first
+click Command3
+click Command1
 box=$(wait_for_box)
 [[ -n $box ]] || fail "no message box"
 shown=$(($(date +%s%N) / 1000000))
@@ -55,7 +55,7 @@ echo "box centre from the clock's centre: $((dx / 2)), $((dy / 2))"
 # The user moves the box off the face; the face (Picture3) goes on to the next second, twice.
 xdotool windowmove "$box" 380 560
 sleep 0.3
-face=$(printf '465x113+8+16')
+face=$(region Picture3)
 sums=("$(region_sum "$window" "$face")")
 for _ in $(seq 50); do
     sleep 0.2
@@ -84,7 +84,7 @@ wait_no_box
 # With the clock pushed partly off the screen's corner, the box still opens wholly on it.
 xdotool windowmove "$window" -300 600
 sleep 0.3
-click 534 115
+click Command1
 box=$(wait_for_box)
 [[ -n $box ]] || fail "no message box"
 read -r bx by bw bh < <(outer_geometry "$box")
