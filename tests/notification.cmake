@@ -15,9 +15,3 @@ target_include_directories(tst_attention PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 add_test(NAME x11_attention
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11_attention.sh $<TARGET_FILE:tst_attention>)
 set_tests_properties(x11_attention PROPERTIES LABELS x11 TIMEOUT 180)
-# The built program's notification in a real notification daemon: a one-minute countdown. The
-# alarm has a sound server to play through, so that the notice says it plays.
-add_test(NAME e2e_notification
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with-dbus.sh ${CMAKE_CURRENT_SOURCE_DIR}/with-pulse.sh
-            ${CMAKE_CURRENT_SOURCE_DIR}/e2e_notification.sh $<TARGET_FILE:deskclock>)
-set_tests_properties(e2e_notification PROPERTIES LABELS e2e TIMEOUT 180 SKIP_RETURN_CODE 77)

@@ -13,9 +13,12 @@ target_compile_definitions(tst_platform PRIVATE
     DESKCLOCK_OTHER_MODULE_FOLDER="$<TARGET_FILE_DIR:other_build_module>")
 add_test(NAME x11_window COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11_window.sh $<TARGET_FILE:deskclock>)
 set_tests_properties(x11_window PROPERTIES LABELS x11 TIMEOUT 60)
+# One real minute of the built program under a window manager, with a sound server and a
+# notification daemon on a private session bus: the alarm heard on time, the notification, Stop.
 add_test(NAME e2e_countdown
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with-pulse.sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e_countdown.sh
-            $<TARGET_FILE:deskclock> $<TARGET_FILE:sound_watch>)
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with-dbus.sh ${CMAKE_CURRENT_SOURCE_DIR}/with-pulse.sh
+            ${CMAKE_CURRENT_SOURCE_DIR}/e2e_countdown.sh $<TARGET_FILE:deskclock>
+            $<TARGET_FILE:sound_watch>)
 set_tests_properties(e2e_countdown PROPERTIES LABELS e2e TIMEOUT 180 SKIP_RETURN_CODE 77)
 add_executable(sound_watch support/sound_watch.cpp)
 target_link_libraries(sound_watch PRIVATE deskclock_options)
