@@ -34,8 +34,8 @@ listen() {
 }
 listen "$work/events"
 
-start_clock "$work/app/deskclock"
-sleep 1
+start_clock env DESKCLOCK_SOUND_DEBUG=1 "$work/app/deskclock"
+wait_synthesizer
 
 heard_since() {  # wall-clock ms; waits up to $2 s for sound that began at or after it
     for _ in $(seq $(($2 * 10))); do

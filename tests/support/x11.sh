@@ -94,6 +94,26 @@ wait_drawn() {
     fail "the window shows no time"
 }
 
+# Waits up to 10 s until the program has its synthesizer ready, which it says when started with
+# DESKCLOCK_SOUND_DEBUG=1: it loads its SoundFont once the window is up.
+wait_synthesizer() {
+    for _ in $(seq 100); do
+        grep -q 'synthesizer ready' "$work/clock.log" && return 0
+        sleep 0.1
+    done
+    fail "the synthesizer did not get ready"
+}
+
+# Waits up to 5 s until a window's place (xwininfo's) is no longer the one given: moved WINDOW X Y
+moved() {
+    for _ in $(seq 100); do
+        [[ $(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $4}
+            /Absolute upper-left Y:/ {y = $4} END {print x, y}') != "$2 $3" ]] && return 0
+        sleep 0.05
+    done
+    fail "the window did not move"
+}
+
 # Milliseconds of the wall clock.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
