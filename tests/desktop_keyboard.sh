@@ -24,10 +24,8 @@ wait_active() {
     done
     fail "$2 did not get the keyboard"
 }
-keys() {
-    xdotool key --delay 80 "$@"
-    sleep 0.2
-}
+# The X server hands the program its keys in order, after the input sent before them.
+keys() { xdotool key --delay 80 "$@"; }
 # A refusal's box opens above the clock with the keyboard; Return (its OK) closes it. Its width,
 # which follows its text, goes to box_width.
 refused() {
@@ -42,7 +40,7 @@ refused() {
     wait_active "$window" "the clock, after the box,"
 }
 # Pixels of the countdown's dark red bar (Picture1).
-bar() { colour_pixels "$window" 92x20+488+173 'rgb(128,0,0)'; }
+bar() { colour_pixels "$window" "$(region Picture1)" 'rgb(128,0,0)'; }
 
 wait_active "$window" "the clock"
 keys space
@@ -63,12 +61,19 @@ for _ in $(seq 100); do (($(bar) > 0)) && break; sleep 0.1; done
 (($(bar) > 0)) || fail "the countdown did not start"
 echo "Down chose an alarm; Return started the countdown"
 
-# Three notches down over the slider, whose focus is elsewhere.
-xdotool mousemove --window "$window" 534 29 click --repeat 3 --delay 100 5
-sleep 1.5
+# Three notches down over the slider, whose focus is on Start Timer; then Tab Tab to the slider.
+# Start Timer shows that it lost the focus once the program has taken the keys, and so the wheel.
+hover HScroll1
+start_timer=$(region_sum "$window" "$(region Command1)")
+xdotool click --repeat 3 --delay 100 5
+keys Tab Tab
+for _ in $(seq 100); do
+    [[ $(region_sum "$window" "$(region Command1)") != "$start_timer" ]] && break
+    sleep 0.05
+done
+[[ $(region_sum "$window" "$(region Command1)") != "$start_timer" ]] || fail "Tab did not move the focus"
 (($(bar) > 0)) || fail "a wheel over the slider without the focus stopped the countdown"
 echo "a stray wheel left the countdown running"
-keys Tab Tab  # the slider
 xdotool click 5
 for _ in $(seq 50); do (($(bar) == 0)) && break; sleep 0.1; done
 (($(bar) == 0)) || fail "the wheel did not move the focused slider"

@@ -25,13 +25,14 @@ parec --raw --latency-msec=10 --format=s16le --rate=44100 --channels=2 --device=
     2>"$work/parec.log" | "$watch" 300 400 >"$work/sound" &
 helper_pids+=($!)
 
+export QT_LOGGING_RULES=deskclock.sound.debug=true
 desktop_start
-sleep 1  # the sound module loads its SoundFont once the window is up
+wait_synthesizer
 
 # The first alarm of the list, Play Alarm, then Start Timer with the slider at 0.
-click 640 24
-click 640 115
-click 534 115
+click List1.first
+click Command3
+click Command1
 box=$(wait_for_box)
 [[ -n $box ]] || fail "no message box"
 shown=$(($(date +%s%N) / 1000000))
@@ -53,9 +54,10 @@ echo "box centre from the clock's centre: $((dx / 2)), $((dy / 2))"
 ((dx * dx <= 256 && dy * dy <= 256)) || fail "the box is not centred on the clock"
 
 # The user moves the box off the face; the face (Picture3) goes on to the next second, twice.
+read -r bx by _ < <(geometry "$box")
 xdotool windowmove "$box" 380 560
-sleep 0.3
-face=$(printf '465x113+8+16')
+moved "$box" "$bx" "$by"
+face=$(region Picture3)
 sums=("$(region_sum "$window" "$face")")
 for _ in $(seq 50); do
     sleep 0.2
@@ -82,9 +84,10 @@ xdotool windowactivate --sync "$box" key Return
 wait_no_box
 
 # With the clock pushed partly off the screen's corner, the box still opens wholly on it.
+read -r fx fy _ < <(geometry "$window")
 xdotool windowmove "$window" -300 600
-sleep 0.3
-click 534 115
+moved "$window" "$fx" "$fy"
+click Command1
 box=$(wait_for_box)
 [[ -n $box ]] || fail "no message box"
 read -r bx by bw bh < <(outer_geometry "$box")

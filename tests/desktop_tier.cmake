@@ -4,7 +4,8 @@
 add_test(NAME desktop_refusals
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with-pulse.sh ${CMAKE_CURRENT_SOURCE_DIR}/desktop_refusals.sh
             $<TARGET_FILE:deskclock> $<TARGET_FILE:sound_watch>)
-set_tests_properties(desktop_refusals PROPERTIES LABELS desktop TIMEOUT 90 SKIP_RETURN_CODE 77)
+set_tests_properties(desktop_refusals PROPERTIES LABELS "desktop;sound" TIMEOUT 30
+    SKIP_RETURN_CODE 77)
 add_test(NAME desktop_keyboard
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/desktop_keyboard.sh $<TARGET_FILE:deskclock>)
-set_tests_properties(desktop_keyboard PROPERTIES LABELS desktop TIMEOUT 90)
+set_tests_properties(desktop_keyboard PROPERTIES LABELS desktop TIMEOUT 30)

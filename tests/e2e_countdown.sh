@@ -1,60 +1,147 @@
 #!/usr/bin/env bash
-# The program as a user runs it: under a window manager, with alarms beside a copy of it, a
-# one-minute countdown ends in an alarm that the sound server plays; Stop Alarm silences it;
-# closing the window ends the program. Runs inside with-pulse.sh (PULSE_SERVER is set).
-# Usage: e2e_countdown.sh DESKCLOCK SOUND_WATCH
+# The program as a user runs it, for one real minute: a copy beside its alarm, under a window
+# manager (openbox), with a sound server (PulseAudio, null sink) and a notification daemon (dunst)
+# on a private session bus. A one-minute countdown ends in the alarm, heard on the sink on time,
+# and in one "Time is up" notification that names it; Stop Alarm silences the alarm and takes the
+# notification back; closing the window ends the program. Runs inside with-dbus.sh and
+# with-pulse.sh. Usage: e2e_countdown.sh DESKCLOCK SOUND_WATCH [SCREENSHOT.png]
 set -euo pipefail
 program=$1
 watch=$2
+screenshot=${3:-}
 work=$(mktemp -d)
 source "$(dirname "$0")/support/x11.sh"
 trap cleanup_x11 EXIT
+: "${PULSE_SERVER:?run inside with-pulse.sh}" "${DBUS_SESSION_BUS_ADDRESS:?run inside with-dbus.sh}"
+if ! command -v dunst >/dev/null; then
+    echo "dunst is not installed (scripts/setup.sh installs it)"
+    exit 77
+fi
 
-# The program and its sound module, without the shipped alarms.
+# The program and its sound module with one alarm, "Wake Up": an organ chord, heard from its
+# first moment and still sounding when Stop Alarm is pressed.
 copy_program "$program"
-organ_chord "$work/app/Organ Chord.mid" 4
+organ_chord "$work/app/Wake Up.mid" 16
 
-start_xvfb || fail "Xvfb did not start"
+start_xvfb 1024x768x24
 export XDG_RUNTIME_DIR=$work
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-start_openbox || fail "openbox did not start"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
+start_openbox
 
-# A silent stream keeps the null sink running, so the first sound isn't held back by an idle sink.
+# The notification daemon, and a log of every call to it.
+cat >"$work/dunstrc" <<'CONF'
+[global]
+    font = DejaVu Sans 10
+    origin = top-right
+    offset = 10x10
+    icon_path = /usr/share/icons/hicolor/48x48/apps
+CONF
+dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
+helper_pids+=($!)
+for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null |
+        grep -q 'boolean true' && break
+    sleep 0.1
+done
+dbus-monitor --session "interface='org.freedesktop.Notifications'" >"$work/monitor.log" 2>&1 &
+helper_pids+=($!)
+calls() { grep -c "member=$1\$" "$work/monitor.log" || true; }
+# Asks dunst for its name until the monitor shows the call (up to 5 s): everything the bus passed
+# on before that call is in the log.
+mark() {
+    local before
+    before=$(calls GetServerInformation)
+    for _ in $(seq 50); do
+        dbus-send --session --print-reply --dest=org.freedesktop.Notifications \
+            /org/freedesktop/Notifications org.freedesktop.Notifications.GetServerInformation \
+            >/dev/null
+        sleep 0.1
+        (($(calls GetServerInformation) > before)) && return 0
+    done
+    fail "the monitor does not show the calls to the notification daemon"
+}
+mark  # the monitor listens
+# Everything the program has sent on the bus is in the log: its connection (the sender of its
+# Notify) answers a Ping after what it sent before, and the bus passes each connection's messages
+# on in order.
+sent_all() {
+    local program_bus
+    program_bus=$(awk '/member=Notify$/ {for (i = 1; i <= NF; i++) if ($i ~ /^sender=/) {
+        print substr($i, 8); exit}}' "$work/monitor.log")
+    dbus-send --session --print-reply --dest="$program_bus" / org.freedesktop.DBus.Peer.Ping \
+        >/dev/null || fail "the program's connection did not answer"
+    mark
+}
+
+# A silent stream keeps the null sink running, so the first sound isn't held back by an idle sink;
+# the watcher prints when the sink passes from silence to sound and back.
 pactl set-default-sink nullsink
 pacat --playback --raw --format=s16le --rate=44100 --channels=2 </dev/zero &
 helper_pids+=($!)
+parec --raw --latency-msec=10 --format=s16le --rate=44100 --channels=2 --device=nullsink.monitor \
+    2>>"$work/parec.log" | "$watch" 300 500 >"$work/events" &
+helper_pids+=($!)
+onset() { awk '$1 == "sound" {print $2; exit}' "$work/events"; }
+sink_state() { tail -n 1 "$work/events" | cut -d' ' -f1; }
 
 start_clock "$work/app/deskclock"
-sleep 1
+wait_drawn
 
 # The slider's right arrow (one minute), the first alarm of the list, then Start Timer.
-click 570 29
-click 640 24
+click HScroll1.right
+click List1.first
 pressed=$(now_ms)
-click 534 115
+click Command1
 
-# When the sink passes from silence to sound and back, as the sink's monitor hears it.
-parec --raw --latency-msec=10 --format=s16le --rate=44100 --channels=2 --device=nullsink.monitor \
-    2>>"$work/parec.log" |
-    "$watch" 300 500 >"$work/events" &
-helper_pids+=($!)
-
-sleep 62
-onset=$(awk '$1 == "sound" {print $2; exit}' "$work/events")
-[[ -n $onset ]] || fail "the alarm was never heard"
+for _ in $(seq 800); do
+    [[ -n $(onset) ]] && (($(calls Notify) > 0)) && break
+    sleep 0.1
+done
+[[ -n $(onset) ]] || fail "the alarm was never heard"
+onset=$(onset)
 echo "first sound $((onset - pressed - 60000)) ms after the nominal end (press + 60 s)"
 # The end second is the press rounded to a whole second plus 60, and the alarm comes on the first
 # tick within the last second before it: from 1.5 s early to on time, plus the sound's way.
 ((onset - pressed >= 58400)) || fail "the alarm came early"
 ((onset - pressed <= 60500)) || fail "the alarm came late"
+grep -q 'string "Time is up"' "$work/monitor.log" || fail "no notification"
+grep -q 'string "The alarm “Wake Up” is playing."' "$work/monitor.log" ||
+    fail "the notification does not name the alarm"
 
+# Two ticks more (the face changes twice): the alarm goes on, and nothing is sent again.
+face() { import -window "$window" -crop "$(region Picture3)" +repage rgb:- 2>/dev/null | md5sum; }
+faces=("$(face)")
+for _ in $(seq 100); do
+    sum=$(face)
+    [[ $sum == "${faces[-1]}" ]] || faces+=("$sum")
+    ((${#faces[@]} >= 3)) && break
+    sleep 0.05
+done
+((${#faces[@]} >= 3)) || fail "the clock face stood still after the alarm began"
+sent_all
+(($(calls Notify) == 1)) || fail "$(calls Notify) notifications"
+[[ $(dunstctl count displayed) == 1 ]] || fail "dunst shows $(dunstctl count displayed) notifications"
+if [[ -n $screenshot ]]; then
+    import -window root "$work/shot.png"
+    convert "$work/shot.png" -crop 1024x260+0+0 +repage "$screenshot"
+fi
+
+[[ $(sink_state) == sound ]] || fail "the alarm did not go on"
 stopped=$(now_ms)
-click 646 151  # Stop Alarm
-sleep 2
+click Command4 # Stop Alarm
+for _ in $(seq 50); do
+    [[ $(sink_state) == silence ]] && (($(calls CloseNotification) > 0)) &&
+        [[ $(dunstctl count displayed) == 0 ]] && break
+    sleep 0.1
+done
 read -r state since < <(tail -n 1 "$work/events")
 [[ $state == silence ]] || fail "still playing after Stop Alarm"
 ((since <= stopped + 500)) || fail "still playing $((since - stopped)) ms after Stop Alarm"
 echo "silent since $((since - stopped)) ms after Stop Alarm"
+(($(calls CloseNotification) > 0)) || fail "Stop Alarm left the notification"
+[[ $(dunstctl count displayed) == 0 ]] || fail "dunst still shows the notification"
+echo "notified, and taken back by Stop Alarm"
 
 # Closing the window ends the program.
 close_window

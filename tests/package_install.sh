@@ -68,12 +68,15 @@ listed_alarms() {
         { echo "not kept on top"; return 1; }
     sleep 0.5
     import -window "$window" "$work/shot.png"
+    local names height
+    names=$(region List1.left)
+    height=${names#*x} height=${height%%+*}
     kill "$clock_pid" && wait "$clock_pid" 2>/dev/null || true
     clock_pid=''
-    # The list's first letters, 96 dpi: one band of navy ink a line (the names start with
-    # capitals, so no descender splits a band).
-    shown=$(convert "$work/shot.png" -crop 14x82+599+14 +repage -fx '(b-r)>0.15' -scale '1x82!' -depth 8 \
-        txt:- | awk -F'[,:() ]+' 'NR > 1 { ink = ($4 > 0); if (ink && !prev) bands++; prev = ink }
+    # The list's first letters: one band of navy ink a line (the names start with capitals, so
+    # no descender splits a band).
+    shown=$(convert "$work/shot.png" -crop "$names" +repage -fx '(b-r)>0.15' -scale "1x$height!" \
+        -depth 8 txt:- | awk -F'[,:() ]+' 'NR > 1 { ink = ($4 > 0); if (ink && !prev) bands++; prev = ink }
                                   END { print bands + 0 }')
 }
 

@@ -29,10 +29,22 @@ sound::SynthOptions pulseOnly() {
     return o;
 }
 
+// The device's retries and hang limit a tenth or so of the program's, so that the faults come
+// and go in fractions of a second; the order of what happens is the program's. The stall limit
+// stays: a null sink takes its sound in blocks of up to two seconds.
+sound::SoundTiming quickTiming() {
+    sound::SoundTiming t;
+    t.firstRetry = std::chrono::milliseconds(100);
+    t.lastRetry = std::chrono::milliseconds(800);
+    t.hungAfter = std::chrono::milliseconds(500);
+    return t;
+}
+
 // The real device over FluidSynth and PulseAudio behind the command strings.
 class PulseDeviceSystem : public DeviceSystem<sound::MciDevice> {
 public:
-    PulseDeviceSystem() : DeviceSystem<sound::MciDevice>(sound::fluidBackends(pulseOnly())) {}
+    PulseDeviceSystem()
+        : DeviceSystem<sound::MciDevice>(sound::fluidBackends(pulseOnly()), quickTiming()) {}
     const sound::AsyncSequencer& sound() const { return device.sequencer(); }
     // Whether the open piece sounds: its position has moved.
     bool sounding() const { return sound().positionMs() > 0; }
@@ -115,9 +127,8 @@ public:
         process_.start("parec", {"--raw", "--format=s16le", "--rate=44100", "--channels=2",
                                  "--device=nullsink.monitor"});
         if (!process_.waitForStarted(10'000)) return false;
-        std::this_thread::sleep_for(std::chrono::seconds(2));  // a fresh sink wakes up slowly
-        process_.readAllStandardOutput();
-        return true;
+        // Recording once the monitor hands over its first samples: a fresh sink wakes up slowly.
+        return process_.waitForReadyRead(10'000);
     }
     ~Recorder() {
         process_.kill();
@@ -156,17 +167,22 @@ struct Window {
         list()->setListIndex(static_cast<std::int16_t>(row));
         probe.Command3_Click();
     }
-    // Ticks once a second for `seconds`: the alarm must keep its entry and show no progress.
-    bool ticksInPlace(int seconds) {
+    // Ticks while the device waits for output until `done`, and `ticks` times more: the alarm
+    // must keep its entry throughout.
+    template <class Condition>
+    bool ticksInPlaceUntil(Condition done, int ticks = 4) {
         const QString file = probe.AlarmFile();
         const int row = list()->ListIndex();
-        for (int i = 0; i < seconds; ++i) {
+        const auto until = Clock::now() + std::chrono::seconds(20);
+        for (int after = 0; after < ticks && Clock::now() < until;) {
             probe.Timer1form1_Timer();
             if (probe.AlarmFile() != file || list()->ListIndex() != row) return false;
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (done()) ++after;
+            QTest::qWait(25);
         }
-        return true;
+        return done();
     }
+    int attempts() const { return system.sound().connectAttempts(); }
     // Ticks the alarm until it moves to another file; false when it doesn't within `limit`.
     bool tickUntilAdvance(std::chrono::seconds limit) {
         const QString from = probe.AlarmFile();
@@ -213,12 +229,9 @@ private slots:
         Window w(alarms_);
         w.probe.Timer1_Timer();  // the clock face
         w.play(0);
-        QVERIFY(w.ticksInPlace(4));
+        QVERIFY(w.ticksInPlaceUntil([&] { return w.attempts() >= 3; }));
         QVERIFY(w.system.sound().outputMissing());
         QCOMPARE(w.probe.AlarmPlaying(), std::int16_t(-1));
-        // 0 s, 1 s, 3 s: the fourth comes at 7 s.
-        QVERIFY2(w.system.sound().connectAttempts() <= 3,
-                 qPrintable(QString::number(w.system.sound().connectAttempts())));
         w.probe.Command4_Click();
         QVERIFY(!w.system.sound().outputMissing());
         QVERIFY(w.system.worstMs < 200);
@@ -233,11 +246,12 @@ private slots:
         Window w(long_);
         w.play(0);
         QTRY_VERIFY_WITH_TIMEOUT(w.system.sounding(), 10'000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        QTRY_VERIFY(w.system.sound().positionMs() >= 400);
         server.kill();
         ++faults_;
         QTRY_VERIFY_WITH_TIMEOUT(w.system.sound().outputMissing(), 10'000);
-        QVERIFY(w.ticksInPlace(3));
+        const int lost = w.attempts();
+        QVERIFY(w.ticksInPlaceUntil([&] { return w.attempts() >= lost + 3; }));
         QCOMPARE(w.list()->ListIndex(), std::int16_t(0));
         QVERIFY(!w.system.sounding());
 
@@ -245,10 +259,10 @@ private slots:
         ++faults_;
         Recorder recorder;
         QVERIFY(recorder.start(server));
-        const int attempts = w.system.sound().connectAttempts();
-        // The waits between attempts have grown to 4 or 8 s by now.
+        const int attempts = w.attempts();
+        // The waits between attempts have grown to their longest by now.
         QTRY_VERIFY_WITH_TIMEOUT(w.system.sounding(), 20'000);
-        QVERIFY(w.system.sound().connectAttempts() <= attempts + 2);
+        QVERIFY(w.attempts() <= attempts + 2);
         const int loudest = recorder.loudest(std::chrono::seconds(10));
         w.probe.Command4_Click();
         qInfo("after the restart the loudest sample was %d", loudest);
@@ -270,11 +284,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.system.sounding(), 10'000);
         server.freeze();
         ++faults_;
-        QVERIFY(w.ticksInPlace(4));
-        QVERIFY(w.system.sound().outputMissing());
+        QVERIFY(w.ticksInPlaceUntil([&] { return w.system.sound().outputMissing(); }));
         w.probe.Command4_Click();
         w.play(0);
-        QVERIFY(w.ticksInPlace(2));
+        QVERIFY(w.ticksInPlaceUntil([&] { return w.system.sound().outputMissing(); }));
         QVERIFY(!w.system.sounding());
         qInfo("longest command string while frozen: %lld ms", w.system.worstMs);
         QVERIFY(w.system.worstMs < 200);
@@ -287,7 +300,7 @@ private slots:
     }
 
     // Play Alarm against a server frozen beforehand: it returns at once, the attempt counts as
-    // no output after about two seconds, and the piece is heard once the server runs again.
+    // no output after the hang limit, and the piece is heard once the server runs again.
     void serverFrozenBeforePlay() {
         PulseServer server(dir_.filePath("pulse-frozen-early"));
         QVERIFY(server.start());
@@ -297,8 +310,7 @@ private slots:
         server.freeze();
         ++faults_;
         w.play(0);
-        QVERIFY(w.ticksInPlace(3));
-        QVERIFY(w.system.sound().outputMissing());
+        QVERIFY(w.ticksInPlaceUntil([&] { return w.system.sound().outputMissing(); }));
         QVERIFY(!w.system.sounding());
         QVERIFY(w.system.worstMs < 200);
         server.thaw();

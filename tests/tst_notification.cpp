@@ -1,6 +1,7 @@
 // What the desktop tells the user: the notification sent at the countdown's expiry, its Stop
-// Alarm action, its withdrawal, an expiry that goes on as before without a bus or a service, and
-// the tooltips. Runs on a private session bus (with-dbus.sh) with a stand-in notification service.
+// Alarm action, its withdrawal, an expiry that plays the alarm all the same without a bus or a
+// service, and the tooltips. Runs on a private session bus (with-dbus.sh) with a stand-in
+// notification service.
 #include <QApplication>
 #include <QDBusArgument>
 #include <QDir>
@@ -159,7 +160,7 @@ private slots:
         QCOMPARE(pixels.left(4), QByteArray("\xff\0\0\xff", 4));
         // The ticks after it send nothing more.
         window.form.Timer1form1_Timer();
-        QTest::qWait(200);
+        QVERIFY(service.settle());
         QCOMPARE(service.notified.size(), 1);
         QVERIFY(service.closed.isEmpty());
     }
@@ -222,7 +223,7 @@ private slots:
             QCOMPARE(window.system.sent, (QStringList{"stop midi", "close midi"}));
             QTRY_COMPARE(service.closed, QList<uint>{1});
         } else {
-            QTest::qWait(200);
+            QVERIFY(service.settle());
             QCOMPARE(window.probe.AlarmPlaying(), std::int16_t(-1));
             QVERIFY(window.system.sent.isEmpty());
         }
@@ -237,7 +238,7 @@ private slots:
         QTRY_COMPARE(service.closed, QList<uint>{1});
         // Stopped, it stays stopped: nothing comes back.
         window.click("Command4");
-        QTest::qWait(200);
+        QVERIFY(service.settle());
         QCOMPARE(service.notified.size(), 1);
         QCOMPARE(service.closed.size(), 1);
     }
@@ -262,7 +263,7 @@ private slots:
         window.system.replies[QStringLiteral("status midi position")] = "100";
         window.form.Timer1form1_Timer();
         if (answerLate) {
-            QTest::qWait(200);
+            QVERIFY(service.settle());
             QCOMPARE(service.notified.size(), 1);  // nothing more until the service answers
             service.holdAnswers = false;
             service.answerHeld();
@@ -285,7 +286,7 @@ private slots:
             QCOMPARE(service.notified[notice].replacesId, 1U);
         window.click("Command3");
         QCOMPARE(window.system.sent.count("play midi"), 6);
-        QTest::qWait(200);
+        QVERIFY(service.settle());
         QCOMPARE(service.notified.size(), notices);
         QVERIFY(service.closed.isEmpty());
     }
@@ -305,11 +306,11 @@ private slots:
         QVERIFY2(clock.elapsed() < 5000, "the window waited for the notification service");
         window.click("Command4");
         QCOMPARE(window.probe.AlarmPlaying(), std::int16_t(0));
-        QTest::qWait(200);
+        QVERIFY(service.settle());
         QCOMPARE(service.notified.size(), 1);
         service.answerHeld();
         QTRY_COMPARE(service.closed, QList<uint>{1});
-        QTest::qWait(200);
+        QVERIFY(service.settle());
         QCOMPARE(service.notified.size(), 1);
     }
 
@@ -334,18 +335,21 @@ private slots:
         QVERIFY2(clock.elapsed() < 5000, "the window waited for the bus");
         QCOMPARE(window.system.sent.mid(3), (QStringList{"stop midi", "close midi"}));
         busAnswers.release();
-        QTest::qWait(300);
+        // Connected, the program asks what the service can do; once it has the answer, it would
+        // show what it wants shown.
+        QTRY_COMPARE(service.calls, QStringList{"GetCapabilities"});
+        QVERIFY(service.settle());
         QVERIFY(service.notified.isEmpty());
     }
 
-    // Without a service or a bus, expiry and Stop Alarm do what they always did, and that there
-    // is no notification is said once.
-    void withoutServiceExpiryIsAsBefore_data() {
+    // Without a service or a bus, expiry still plays the alarm and ends the countdown, Stop Alarm
+    // still stops it, and that there is no notification is said once.
+    void expiryWithoutServicePlaysAndWarnsOnce_data() {
         QTest::addColumn<bool>("bus");
         QTest::newRow("no notification service") << true;
         QTest::newRow("no session bus") << false;
     }
-    void withoutServiceExpiryIsAsBefore() {
+    void expiryWithoutServicePlaysAndWarnsOnce() {
         QFETCH(bool, bus);
         Warnings warnings;
         Warnings::said.clear();
@@ -360,7 +364,14 @@ private slots:
             window.click("Command4");
             QCOMPARE(window.system.sent, (QStringList{"stop midi", "close midi"}));
         }
-        QTest::qWait(200);
+        // The bus daemon answers a call to a missing service at once: its answer to a Ping on the
+        // program's connection comes after those. Without a bus nothing is on its way.
+        if (bus)
+            QVERIFY(answeredOn(
+                sessionBus(),
+                QDBusMessage::createMethodCall(
+                    QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                    QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"))));
         QCOMPARE(Warnings::said.size(), 1);
         QVERIFY2(Warnings::said.first().startsWith("no desktop notification"),
                  qPrintable(Warnings::said.first()));

@@ -27,6 +27,7 @@ shoot() {
         sleep 0.05
     done
     ((blue > 500)) || { echo "$name: the time is not drawn"; return 1; }
+    region Picture3 >"$work/$name.face"
     stop_x11
 }
 
@@ -42,7 +43,7 @@ echo "100 %: $(size normal); QT_SCALE_FACTOR=2: $(size scaled); Xft.dpi 192: $(s
 for name in scaled xft; do
     [[ $(size "$name") == 1414x466 ]] || { echo "$name: not twice the size"; exit 1; }
     # The clock face: enlarged pixels would come back unchanged through half size and back.
-    convert "$work/$name.png" -crop 900x200+30+40 +repage "$work/face.png"
+    convert "$work/$name.png" -crop "$(<"$work/$name.face")" +repage "$work/face.png"
     changed=$(convert "$work/face.png" -sample 50% -sample 200% "$work/face.png" \
         -compose difference -composite -threshold 0 -format '%[fx:round(mean*w*h)]' info:)
     echo "$name: $changed pixels of the clock face finer than 2x2"

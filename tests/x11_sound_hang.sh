@@ -34,8 +34,8 @@ listen() {
 }
 listen "$work/events"
 
-start_clock "$work/app/deskclock"
-sleep 1
+start_clock env QT_LOGGING_RULES=deskclock.sound.debug=true "$work/app/deskclock"
+wait_synthesizer
 
 heard_since() {  # wall-clock ms; waits up to $2 s for sound that began at or after it
     for _ in $(seq $(($2 * 10))); do
@@ -63,14 +63,14 @@ face_keeps_changing() {
     done
 }
 
-click 640 24  # the alarm
-click 646 116 # Play Alarm
+click List1.first
+click Command3 # Play Alarm
 heard_since 0 15 || fail "the alarm was never heard"
 
 kill -STOP "$server"
 face_keeps_changing 5 || fail "the face stood still while the sound server was frozen"
-click 646 151 # Stop Alarm
-click 646 116 # Play Alarm
+click Command4 # Stop Alarm
+click Command3
 face_keeps_changing 3 || fail "the face stood still after Stop and Play Alarm, server frozen"
 thawed=$(now_ms)
 kill -CONT "$server"

@@ -32,7 +32,7 @@ state=$(xprop -id "$window" _NET_WM_STATE)
 echo "$state"
 grep -q _NET_WM_STATE_ABOVE <<<"$state" || { echo "not kept on top"; exit 1; }
 
-sleep 1.5  # a tick or two
+wait_drawn
 import -window "$window" "$work/shot.png"
 [[ -z $screenshot ]] || cp "$work/shot.png" "$screenshot"
 # The time of day is drawn in dark blue (0, 0, 125): count the pixels of exactly that colour.

@@ -9,8 +9,8 @@ Q_LOGGING_CATEGORY(lcWindow, "deskclock.window", QtInfoMsg)
 namespace platform {
 
 void useProgramMessagePattern() {
-    // QT_MESSAGE_PATTERN, when set, still wins.
-    qSetMessagePattern(QStringLiteral("deskclock: %{message}"));
+    // Debug lines stand apart from the warnings a user reads. QT_MESSAGE_PATTERN, when set, wins.
+    qSetMessagePattern(QStringLiteral("deskclock: %{if-debug}debug: %{endif}%{message}"));
 }
 
 sound::Log soundLog() {

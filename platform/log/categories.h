@@ -13,7 +13,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
 namespace platform {
 
-// Each line as "deskclock: <message>", whatever the category.
+// Each line as "deskclock: <message>" ("deskclock: debug: <message>" for debug lines).
 void useProgramMessagePattern();
 
 // The sound library's log, into lcSound.

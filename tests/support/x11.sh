@@ -78,6 +78,42 @@ start_clock() {
     [[ -n $window ]] || fail "no window"
 }
 
+# Pixels of the time of day's dark blue ink (0, 0, 125) on the clock face (Picture3).
+face_ink() {
+    import -window "$window" -crop "$(region Picture3)" +repage png:- 2>/dev/null |
+        convert png:- -fill black +opaque 'rgb(0,0,125)' -fill white -opaque 'rgb(0,0,125)' \
+            -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Waits up to 10 s until the window shows the time of day: it is up and takes input.
+wait_drawn() {
+    for _ in $(seq 200); do
+        (($(face_ink) > 500)) && return 0
+        sleep 0.05
+    done
+    fail "the window shows no time"
+}
+
+# Waits up to 10 s until the program has its synthesizer ready, which it says when started with
+# QT_LOGGING_RULES=deskclock.sound.debug=true: it loads its SoundFont once the window is up.
+wait_synthesizer() {
+    for _ in $(seq 100); do
+        grep -q 'synthesizer ready' "$work/clock.log" && return 0
+        sleep 0.1
+    done
+    fail "the synthesizer did not get ready"
+}
+
+# Waits up to 5 s until a window's place (xwininfo's) is no longer the one given: moved WINDOW X Y
+moved() {
+    for _ in $(seq 100); do
+        [[ $(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $4}
+            /Absolute upper-left Y:/ {y = $4} END {print x, y}') != "$2 $3" ]] && return 0
+        sleep 0.05
+    done
+    fail "the window did not move"
+}
+
 # Milliseconds of the wall clock.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -116,9 +152,62 @@ close_window() {
     fail "the program did not end when its window was closed"
 }
 
-# A left click at X Y pixels from the top left of the program's window (`window`), and a moment
-# for the program to take it.
+# The controls' places inside the window in twips (1/1440 inch), as the window lays them out:
+# "left top width height" from the inside's top left corner, the frame's place added to the
+# control's own. The window's outside measures 10610 x 3495 twips: the three frames' widths and
+# 200, the frames' height and 450.
+declare -A controls=(
+    [Picture3]='120 240 6975 1695'      # the time of day
+    [Picture4]='120 2040 6975 855'      # the date
+    [HScroll1]='7320 320 1380 250'      # the slider
+    [HScroll1.right]='8450 320 250 250' # its right arrow (a square at its right end): a minute up
+    [Label1]='7320 720 405 375'         # the countdown's hours
+    [Label2]='7800 720 405 375'         # minutes
+    [Label3]='8295 720 405 375'         # seconds
+    [Command1]='7320 1560 1380 350'     # Start Timer
+    [Command2]='7320 2100 1380 350'     # Stop Timer
+    [Picture1]='7320 2600 1380 300'     # the countdown bar
+    [List1]='8985 210 1380 1230'        # the alarms
+    [List1.first]='8985 240 1380 240'   # its first entry
+    [List1.left]='8985 210 210 1230'    # its left edge, where the names begin
+    [Command3]='9000 1560 1380 350'     # Play Alarm
+    [Command4]='9000 2100 1380 350'     # Stop Alarm
+    [Picture2]='9000 2600 1380 300'     # the alarm's progress bar
+)
+
+# "LEFT TOP RIGHT BOTTOM" of a control in the pixels of the program's window (`window`), from the
+# window's inside top left. The pixels a twip come from the window's outside size, frame included,
+# so they hold at any scale; the window must be at its own size (not maximised or full screen).
+control_box() {
+    local place=${controls[$1]:-}
+    [[ -n $place ]] || fail "no control $1 in the table of support/x11.sh"
+    local size extents
+    size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ,)
+    awk -v place="$place" -v size="$size" -v extents="${extents:-0 0 0 0}" 'BEGIN {
+        split(place, p, " "); split(size, s, " "); split(extents, e, " ")
+        across = (s[1] + e[1] + e[2]) / 10610; down = (s[2] + e[3] + e[4]) / 3495
+        printf "%d %d %d %d\n", p[1] * across + 0.5, p[2] * down + 0.5,
+            (p[1] + p[3]) * across + 0.5, (p[2] + p[4]) * down + 0.5 }'
+}
+
+# The part of the window a control covers, as import's -crop takes it: region NAME
+region() {
+    local left top right bottom
+    read -r left top right bottom < <(control_box "$1")
+    echo "$((right - left))x$((bottom - top))+$left+$top"
+}
+
+# The mouse to the centre of a control of the program's window: hover NAME
+hover() {
+    local left top right bottom
+    read -r left top right bottom < <(control_box "$1")
+    xdotool mousemove --window "$window" $(((left + right) / 2)) $(((top + bottom) / 2))
+}
+
+# A left click at the centre of a control of the program's window: click NAME (Command3, ...).
+# The X server hands a client its input in order: a click that follows is taken after this one.
 click() {
-    xdotool mousemove --window "$window" "$1" "$2" click 1
-    sleep 0.3
+    hover "$1"
+    xdotool click 1
 }
