@@ -23,3 +23,7 @@ add_test(NAME x11_sound_hang
             $<TARGET_FILE:deskclock> $<TARGET_FILE:sound_watch>)
 set_tests_properties(x11_sound_hang PROPERTIES LABELS "x11;sound" TIMEOUT 60
     SKIP_RETURN_CODE 77)
+# The real program with no sound output at all: what its standard error holds over 30 s.
+add_test(NAME x11_no_sound_output
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11_no_sound_output.sh $<TARGET_FILE:deskclock>)
+set_tests_properties(x11_no_sound_output PROPERTIES LABELS "x11;sound" TIMEOUT 120)

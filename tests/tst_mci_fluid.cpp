@@ -380,8 +380,8 @@ void MciFluidTest::soundFontChoice() {
         return;
     }
     // Without a SoundFont the piece waits for one, and that is what is said, once.
-    QTRY_VERIFY(device.sequencer().outputMissing());
-    QCOMPARE(device.status("length"), qint64(500));
+    QTRY_COMPARE(device.status("length"), qint64(500));
+    QVERIFY(device.sequencer().outputMissing());
     QCOMPARE(device.warnings(),
              QStringList(QStringLiteral("no SoundFont found: alarms stay silent; install "
                                         "timgm6mb-soundfont or fluid-soundfont-gm")));

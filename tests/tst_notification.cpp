@@ -11,10 +11,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+
 #include "platform/time_up_announcer.h"
 #include "support/fake_system.h"
 #include "support/form1_probe.h"
 #include "support/notification_service.h"
+#include "threads/helper_thread.h"
 
 using app::Form1Probe;
 
@@ -340,6 +344,32 @@ private slots:
         QTRY_COMPARE(service.calls, QStringList{"GetCapabilities"});
         QVERIFY(service.settle());
         QVERIFY(service.notified.isEmpty());
+    }
+
+    // A bus daemon that hangs while the first notice connects: the window's end waits for it
+    // half a second at most, and the connection that comes after reaches nobody.
+    void hungBusHoldsUpNoEnd() {
+        const auto bus = std::make_shared<QSemaphore>();
+        const auto connected = std::make_shared<std::atomic<bool>>(false);
+        auto window = std::make_unique<Window>([bus, connected] {
+            bus->acquire();
+            *connected = true;
+            return sessionBus();
+        });
+        NotificationService service;
+        window->expire();
+        const int left = platform::HelperThread::leftBehind();
+        QElapsedTimer clock;
+        clock.start();
+        window.reset();
+        qInfo("the window ended %lld ms after it was closed, its bus connection hanging",
+              clock.elapsed());
+        QVERIFY2(clock.elapsed() < 1000, "the end waited for the bus");
+        QCOMPARE(platform::HelperThread::leftBehind(), left + 1);
+        bus->release();
+        QTRY_VERIFY(connected->load());
+        QVERIFY(service.settle());
+        QCOMPARE(service.calls, QStringList());
     }
 
     // Without a service or a bus, expiry still plays the alarm and ends the countdown, Stop Alarm
