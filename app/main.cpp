@@ -8,7 +8,7 @@
 #include "platform/desktop_session.h"
 #include "platform/desktop_system.h"
 #include "platform/log/categories.h"
-#include "threads/helper_thread.h"
+#include "platform/threads/helper_thread.h"
 
 namespace {
 

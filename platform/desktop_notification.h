@@ -10,8 +10,8 @@
 #include <mutex>
 #include <optional>
 
-#include "log/said_once.h"
-#include "threads/helper_thread.h"
+#include "platform/log/said_once.h"
+#include "platform/threads/helper_thread.h"
 
 class QDBusPendingCallWatcher;
 

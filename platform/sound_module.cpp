@@ -4,9 +4,9 @@
 #include <QLibrary>
 #include <memory>
 
-#include "log/said_once.h"
 #include "platform/log/categories.h"
-#include "sound/module.h"
+#include "platform/log/said_once.h"
+#include "platform/sound/module.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "sound/mci_device.h"
+#include "platform/sound/mci_device.h"
 
 namespace platform {
 

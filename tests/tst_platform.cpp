@@ -11,9 +11,9 @@
 #include "platform/glyph_sprites.h"
 #include "platform/interval_timer.h"
 #include "platform/second_aligned_clock.h"
+#include "platform/sound/mci_errors.h"
 #include "platform/sound_module.h"
 #include "platform/twips.h"
-#include "sound/mci_errors.h"
 
 using namespace platform;
 using namespace std::chrono_literals;

@@ -2,7 +2,7 @@
 
 #include <QLoggingCategory>
 
-#include "sound/log.h"
+#include "platform/sound/log.h"
 
 // The program's diagnostics on standard error, one category for each part. Warnings say a change
 // the user must know of, with what the program does about it; debug messages, off unless
