@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "app/form1.h"
-#include "platform/desktop_session.h"
-#include "platform/desktop_system.h"
+#include "platform/desktop/desktop_session.h"
+#include "platform/desktop/desktop_system.h"
 #include "platform/log/categories.h"
 #include "platform/threads/helper_thread.h"
 

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "platform/time_up_announcer.h"
+#include "platform/desktop/time_up_announcer.h"
 #include "support/fake_system.h"
 #include "support/form1_probe.h"
 #include "support/notification_service.h"
