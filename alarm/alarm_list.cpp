@@ -1,5 +1,5 @@
 #include "app/form1.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace app {
 namespace {

@@ -1,8 +1,8 @@
 #include <QColor>
 
 #include "app/form1.h"
-#include "platform/basic_text.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/text/basic_text.h"
 
 namespace app {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/controls.h"
-#include "platform/form_window.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/form_window.h"
 #include "platform/system_calls.h"
 
 namespace app {

@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "app/form1.h"
-#include "platform/desktop_session.h"
-#include "platform/desktop_system.h"
+#include "platform/desktop/desktop_session.h"
+#include "platform/desktop/desktop_system.h"
 #include "platform/log/categories.h"
-#include "threads/helper_thread.h"
+#include "platform/threads/helper_thread.h"
 
 namespace {
 

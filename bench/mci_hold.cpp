@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sound_module.h"
+#include "platform/desktop/sound_module.h"
 #include "support/smf_writer.h"
 
 namespace {

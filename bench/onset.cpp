@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "sound/fluid_backend.h"
-#include "sound/mci_device.h"
+#include "platform/sound/fluid_backend.h"
+#include "platform/sound/mci_device.h"
 #include "support/fake_system.h"
 #include "support/form1_probe.h"
 

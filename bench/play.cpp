@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "sound/fluid_backend.h"
-#include "sound/mci_device.h"
+#include "platform/sound/fluid_backend.h"
+#include "platform/sound/mci_device.h"
 #include "support/smf_writer.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include <thread>
 
-#include "sound/fluid_backend.h"
-#include "sound/mci_device.h"
+#include "platform/sound/fluid_backend.h"
+#include "platform/sound/mci_device.h"
 #include "support/wav_output.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/form1.h"
-#include "platform/basic_text.h"
-#include "platform/clock_text.h"
+#include "platform/text/basic_text.h"
+#include "platform/time/clock_text.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include <QColor>
 
 #include "app/form1.h"
-#include "platform/basic_text.h"
+#include "platform/text/basic_text.h"
 
 namespace app {
 

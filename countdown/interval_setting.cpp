@@ -1,5 +1,5 @@
 #include "app/form1.h"
-#include "platform/basic_text.h"
+#include "platform/text/basic_text.h"
 
 namespace app {
 

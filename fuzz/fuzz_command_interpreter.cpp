@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "sound/command_interpreter.h"
-#include "sound/mci_errors.h"
-#include "sound/sequencer.h"
+#include "platform/sound/command_interpreter.h"
+#include "platform/sound/mci_errors.h"
+#include "platform/sound/sequencer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <span>
 
-#include "midi/song.h"
+#include "platform/midi/song.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto song = midi::readSong(std::span<const std::uint8_t>(data, size));

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "platform/time_up_announcer.h"
+#include "platform/desktop/time_up_announcer.h"
 #include "support/test_window.h"
 
 namespace {

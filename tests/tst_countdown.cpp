@@ -7,9 +7,9 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/interval_timer.h"
-#include "platform/second_aligned_clock.h"
-#include "platform/twips.h"
+#include "platform/controls/twips.h"
+#include "platform/time/interval_timer.h"
+#include "platform/time/second_aligned_clock.h"
 #include "support/test_window.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <chrono>
 #include <thread>
 
-#include "sound/fluid_backend.h"
-#include "sound/mci_device.h"
-#include "sound/mci_errors.h"
+#include "platform/sound/fluid_backend.h"
+#include "platform/sound/mci_device.h"
+#include "platform/sound/mci_errors.h"
 #include "support/device_system.h"
 #include "support/figures.h"
 #include "support/form1_probe.h"

@@ -9,7 +9,7 @@
 #include <QStyleOptionGroupBox>
 #include <QtTest>
 
-#include "platform/clock_text.h"
+#include "platform/time/clock_text.h"
 #include "support/fake_system.h"
 #include "support/form1_probe.h"
 

@@ -11,8 +11,8 @@
 #include <random>
 #include <thread>
 
-#include "sound/fluid_backend.h"
-#include "sound/mci_errors.h"
+#include "platform/sound/fluid_backend.h"
+#include "platform/sound/mci_errors.h"
 #include "support/device_system.h"
 #include "support/figures.h"
 #include "support/form1_probe.h"

@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-#include "sound/limiter.h"
+#include "platform/sound/limiter.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <thread>
 
-#include "sound/fluid_backend.h"
-#include "sound/mci_device.h"
+#include "platform/sound/fluid_backend.h"
+#include "platform/sound/mci_device.h"
 #include "support/fake_system.h"
 #include "support/figures.h"
 #include "support/form1_probe.h"

@@ -11,10 +11,10 @@
 #include <mutex>
 #include <vector>
 
-#include "sound/async_sequencer.h"
-#include "sound/command_interpreter.h"
-#include "sound/mci_errors.h"
-#include "sound/sound_state.h"
+#include "platform/sound/async_sequencer.h"
+#include "platform/sound/command_interpreter.h"
+#include "platform/sound/mci_errors.h"
+#include "platform/sound/sound_state.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <random>
 
 #include "mci_wav.h"
-#include "sound/fluid_backend.h"
-#include "sound/mci_device.h"
-#include "sound/mci_errors.h"
+#include "platform/sound/fluid_backend.h"
+#include "platform/sound/mci_device.h"
+#include "platform/sound/mci_errors.h"
 #include "support/offline_render.h"
 #include "support/smf_writer.h"
 #include "support/wav_output.h"

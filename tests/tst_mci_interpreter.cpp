@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "sound/command_interpreter.h"
-#include "sound/mci_errors.h"
-#include "sound/sequencer.h"
+#include "platform/sound/command_interpreter.h"
+#include "platform/sound/mci_errors.h"
+#include "platform/sound/sequencer.h"
 #include "support/play_clock.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "mci_wav.h"
-#include "sound/fluid_backend.h"
-#include "sound/mci_device.h"
+#include "platform/sound/fluid_backend.h"
+#include "platform/sound/mci_device.h"
 #include "support/smf_writer.h"
 
 using smf::Bytes;

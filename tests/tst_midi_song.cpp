@@ -1,7 +1,7 @@
 // The MIDI file reader: which files it takes, the times it gives them, and its normalized copy.
 #include <QtTest>
 
-#include "midi/song.h"
+#include "platform/midi/song.h"
 #include "support/smf_writer.h"
 
 using smf::Bytes;

@@ -14,11 +14,11 @@
 #include <atomic>
 #include <memory>
 
-#include "platform/time_up_announcer.h"
+#include "platform/desktop/time_up_announcer.h"
+#include "platform/threads/helper_thread.h"
 #include "support/fake_system.h"
 #include "support/form1_probe.h"
 #include "support/notification_service.h"
-#include "threads/helper_thread.h"
 
 using app::Form1Probe;
 

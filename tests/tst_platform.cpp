@@ -5,15 +5,15 @@
 #include <QtTest>
 #include <chrono>
 
-#include "platform/basic_text.h"
-#include "platform/clock_text.h"
-#include "platform/controls.h"
-#include "platform/glyph_sprites.h"
-#include "platform/interval_timer.h"
-#include "platform/second_aligned_clock.h"
-#include "platform/sound_module.h"
-#include "platform/twips.h"
-#include "sound/mci_errors.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/twips.h"
+#include "platform/desktop/sound_module.h"
+#include "platform/sound/mci_errors.h"
+#include "platform/text/basic_text.h"
+#include "platform/text/glyph_sprites.h"
+#include "platform/time/clock_text.h"
+#include "platform/time/interval_timer.h"
+#include "platform/time/second_aligned_clock.h"
 
 using namespace platform;
 using namespace std::chrono_literals;

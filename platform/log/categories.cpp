@@ -13,15 +13,4 @@ void useProgramMessagePattern() {
     qSetMessagePattern(QStringLiteral("deskclock: %{if-debug}debug: %{endif}%{message}"));
 }
 
-sound::Log soundLog() {
-    return [](sound::LogLevel level, std::string_view message) {
-        const QString text = QString::fromUtf8(message.data(), qsizetype(message.size()));
-        if (level == sound::LogLevel::warning) {
-            qCWarning(lcSound, "sound: %s", qUtf8Printable(text));
-        } else {
-            qCDebug(lcSound, "sound: %s", qUtf8Printable(text));
-        }
-    };
-}
-
 }  // namespace platform

@@ -2,8 +2,6 @@
 
 #include <QLoggingCategory>
 
-#include "sound/log.h"
-
 // The program's diagnostics on standard error, one category for each part. Warnings say a change
 // the user must know of, with what the program does about it; debug messages, off unless
 // QT_LOGGING_RULES turns them on ("deskclock.*.debug=true"), say why.
@@ -15,8 +13,5 @@ namespace platform {
 
 // Each line as "deskclock: <message>" ("deskclock: debug: <message>" for debug lines).
 void useProgramMessagePattern();
-
-// The sound library's log, into lcSound.
-sound::Log soundLog();
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "midi/song.h"
+#include "platform/midi/song.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "midi/tempo_map.h"
-#include "midi/track_reader.h"
+#include "platform/midi/tempo_map.h"
+#include "platform/midi/track_reader.h"
 
 namespace midi {
 namespace {

@@ -1,4 +1,4 @@
-#include "midi/tempo_map.h"
+#include "platform/midi/tempo_map.h"
 
 #include <algorithm>
 

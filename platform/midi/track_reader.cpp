@@ -1,4 +1,4 @@
-#include "midi/track_reader.h"
+#include "platform/midi/track_reader.h"
 
 namespace midi::detail {
 

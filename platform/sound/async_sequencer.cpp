@@ -1,4 +1,4 @@
-#include "sound/async_sequencer.h"
+#include "platform/sound/async_sequencer.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "log/said_once.h"
-#include "sound/mci_errors.h"
+#include "platform/log/said_once.h"
+#include "platform/sound/mci_errors.h"
 
 namespace sound {
 

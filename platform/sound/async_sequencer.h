@@ -6,11 +6,11 @@
 #include <memory>
 #include <string_view>
 
-#include "sound/backend.h"
-#include "sound/log.h"
-#include "sound/sequencer.h"
-#include "sound/sound_state.h"
-#include "threads/helper_thread.h"
+#include "platform/sound/backend.h"
+#include "platform/sound/log.h"
+#include "platform/sound/sequencer.h"
+#include "platform/sound/sound_state.h"
+#include "platform/threads/helper_thread.h"
 
 namespace sound {
 

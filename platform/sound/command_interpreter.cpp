@@ -1,12 +1,12 @@
-#include "sound/command_interpreter.h"
+#include "platform/sound/command_interpreter.h"
 
 #include <algorithm>
 #include <charconv>
 #include <optional>
 #include <utility>
 
-#include "sound/mci_errors.h"
-#include "sound/sequencer.h"
+#include "platform/sound/mci_errors.h"
+#include "platform/sound/sequencer.h"
 
 namespace sound {
 

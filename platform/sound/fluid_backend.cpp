@@ -1,4 +1,4 @@
-#include "sound/fluid_backend.h"
+#include "platform/sound/fluid_backend.h"
 
 #include <fluidsynth.h>
 
@@ -10,12 +10,12 @@
 #include <system_error>
 #include <utility>
 
-#include "midi/song.h"
-#include "sound/fluid_engine.h"
-#include "sound/fluid_handles.h"
-#include "sound/fluid_log.h"
-#include "sound/limited_output.h"
-#include "sound/mci_errors.h"
+#include "platform/midi/song.h"
+#include "platform/sound/fluid_engine.h"
+#include "platform/sound/fluid_handles.h"
+#include "platform/sound/fluid_log.h"
+#include "platform/sound/limited_output.h"
+#include "platform/sound/mci_errors.h"
 
 namespace sound {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "midi/song.h"
-#include "sound/backend.h"
-#include "sound/limited_output.h"
-#include "sound/log.h"
+#include "platform/midi/song.h"
+#include "platform/sound/backend.h"
+#include "platform/sound/limited_output.h"
+#include "platform/sound/log.h"
 
 namespace sound {
 

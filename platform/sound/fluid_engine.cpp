@@ -1,4 +1,4 @@
-#include "sound/fluid_engine.h"
+#include "platform/sound/fluid_engine.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "sound/fluid_backend.h"
+#include "platform/sound/fluid_backend.h"
 
 namespace sound {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "sound/fluid_handles.h"
+#include "platform/sound/fluid_handles.h"
 
 namespace sound {
 

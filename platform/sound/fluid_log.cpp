@@ -1,4 +1,4 @@
-#include "sound/fluid_log.h"
+#include "platform/sound/fluid_log.h"
 
 #include <cstdarg>  // before ALSA's header, which needs va_list
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound/log.h"
+#include "platform/sound/log.h"
 
 namespace sound {
 

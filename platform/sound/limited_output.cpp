@@ -1,6 +1,6 @@
-#include "sound/limited_output.h"
+#include "platform/sound/limited_output.h"
 
-#include "sound/fluid_handles.h"
+#include "platform/sound/fluid_handles.h"
 
 namespace sound {
 

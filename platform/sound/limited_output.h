@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "sound/limiter.h"
+#include "platform/sound/limiter.h"
 
 namespace sound {
 

@@ -1,4 +1,4 @@
-#include "sound/limiter.h"
+#include "platform/sound/limiter.h"
 
 #include <algorithm>
 #include <cmath>

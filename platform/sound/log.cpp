@@ -1,4 +1,4 @@
-#include "sound/log.h"
+#include "platform/sound/log.h"
 
 #include <cstdio>
 #include <string>

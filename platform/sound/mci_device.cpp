@@ -1,8 +1,8 @@
-#include "sound/mci_device.h"
+#include "platform/sound/mci_device.h"
 
 #include <mutex>
 
-#include "sound/command_interpreter.h"
+#include "platform/sound/command_interpreter.h"
 
 namespace sound {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "sound/async_sequencer.h"
+#include "platform/sound/async_sequencer.h"
 
 namespace sound {
 

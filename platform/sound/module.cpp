@@ -1,6 +1,6 @@
-#include "sound/module.h"
+#include "platform/sound/module.h"
 
-#include "sound/fluid_backend.h"
+#include "platform/sound/fluid_backend.h"
 
 extern "C" __attribute__((visibility("default"))) int deskclock_sound_interface() {
     return sound::moduleInterface;

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "sound/backend.h"
-#include "sound/log.h"
+#include "platform/sound/backend.h"
+#include "platform/sound/log.h"
 
 // The sound module's entry points. The program loads the module (FluidSynth and all it brings)
 // on its sound thread once its window is up, so that start-up does not wait for those libraries.

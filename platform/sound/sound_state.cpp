@@ -1,4 +1,4 @@
-#include "sound/sound_state.h"
+#include "platform/sound/sound_state.h"
 
 namespace sound {
 

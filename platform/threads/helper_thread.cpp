@@ -1,4 +1,4 @@
-#include "threads/helper_thread.h"
+#include "platform/threads/helper_thread.h"
 
 #include <atomic>
 #include <system_error>

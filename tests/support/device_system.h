@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "sound/mci_device.h"
+#include "platform/sound/mci_device.h"
 #include "support/fake_system.h"
 
 // The test's machine with a real MIDI device behind the command strings: what was sent, each

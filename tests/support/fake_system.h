@@ -6,9 +6,9 @@
 #include <functional>
 #include <map>
 
-#include "platform/second_aligned_clock.h"
+#include "platform/sound/mci_errors.h"
 #include "platform/system.h"
-#include "sound/mci_errors.h"
+#include "platform/time/second_aligned_clock.h"
 
 // The machine as a test sets it up: MIDI command strings are recorded and answered from a table,
 // the clocks stand where the test puts them, and message boxes (with their owners) and the

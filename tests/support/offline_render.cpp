@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "midi/song.h"
-#include "sound/fluid_backend.h"
-#include "sound/fluid_engine.h"
-#include "sound/fluid_handles.h"
-#include "sound/limited_output.h"
+#include "platform/midi/song.h"
+#include "platform/sound/fluid_backend.h"
+#include "platform/sound/fluid_engine.h"
+#include "platform/sound/fluid_handles.h"
+#include "platform/sound/limited_output.h"
 
 namespace sound_test {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sound/limited_output.h"
+#include "platform/sound/limited_output.h"
 
 namespace sound_test {
 
