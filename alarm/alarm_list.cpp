@@ -15,9 +15,14 @@ QString storedPath(std::int32_t result, std::int32_t bufferSize, const QString& 
 
 }  // namespace
 
-// Lists the MIDI files beside the program, once, at start-up.
+// Lists the MIDI files beside the program, then the user's own, once, at start-up.
 void Form1::scanAlarms(QString& ShortPathBuffer) {
-    const QString folder = system_.programFolder();
+    scanAlarmFolder(system_.programFolder(), ShortPathBuffer);
+    scanAlarmFolder(system_.userAlarmFolder(), ShortPathBuffer);
+}
+
+// Adds the MIDI files of one folder to the list, with the path kept for each.
+void Form1::scanAlarmFolder(const QString& folder, QString& ShortPathBuffer) {
     const QString pattern = folder.endsWith(QLatin1Char('/')) ? folder + QStringLiteral("*.mid")
                                                               : folder + QStringLiteral("/*.mid");
     platform::FileListing listing;

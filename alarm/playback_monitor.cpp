@@ -11,6 +11,10 @@ namespace app {
 void Form1::playbackMonitor() {
     QString ReplyBuffer = platform::blanks(ReplyBufferLength);
     if (AlarmPlaying != flagTrue) return;
+    if (system_.soundOutputMissing()) {
+        showNoSoundOutput();
+        return;
+    }
     const std::int32_t refused = mciSendStringA(QStringLiteral("status midi length"), ReplyBuffer,
                                                 ReplyBufferLength, NoCallbackWindow);
     const double lengthReply = platform::leadingNumber(ReplyBuffer);
@@ -34,6 +38,16 @@ void Form1::playbackMonitor() {
                    QColor(0, 0, 125));
     if (fraction != 1.0F) return;
     playNextAlarm();
+}
+
+// While the alarm waits for sound output, its well says so in place of the bar; the next tick
+// after sound starts draws the bar over it.
+void Form1::showNoSoundOutput() {
+    Picture2->Cls();
+    Picture2->setFontSize(8);
+    Picture2->setCurrentX(60);
+    Picture2->setCurrentY(40);
+    Picture2->Print(QStringLiteral("No sound output \u2013 trying again"));
 }
 
 // The next file of the list that still exists, after the selected one and wrapping around.

@@ -1,5 +1,8 @@
 #include "app/form1.h"
 
+#include <QKeySequence>
+#include <QShortcut>
+
 app::Form1* Form1 = nullptr;
 
 namespace app {
@@ -26,6 +29,9 @@ void Form1::createConnections() {
     connect(HScroll1, &platform::HScrollBar::Scroll, this, &Form1::HScroll1_Scroll);
     connect(HScroll1, &platform::HScrollBar::Change, this, &Form1::showIntervalTip);
     connect(HScroll1, &platform::HScrollBar::Scroll, this, &Form1::showIntervalTip);
+    // Escape stops a sounding alarm wherever the focus is, as Stop Alarm does.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &Form1::Command4_Click);
 }
 
 void Form1::Timer1form1_Timer() {

@@ -95,6 +95,7 @@ private:
     // move to the next alarm.
     void countdownTick();
     void playbackMonitor();
+    void showNoSoundOutput();
     void playNextAlarm();
     // Telling the user wherever they are that time is up, at the expiry; taken back when the
     // alarm stops, kept (naming the piece) while one piece follows another.
@@ -104,6 +105,7 @@ private:
     void showIntervalTip();
     // The last phase of Form_Load.
     void scanAlarms(QString& ShortPathBuffer);
+    void scanAlarmFolder(const QString& folder, QString& ShortPathBuffer);
     // The look of the window and its controls, set at start-up.
     void applyLook();
     void drawCentred(platform::PictureBox& surface, const QString& text, float top);

@@ -28,6 +28,9 @@ public:
     virtual QDateTime localNow() = 0;
     // The folder of the program's executable, without a separator at its end.
     virtual QString programFolder() = 0;
+    // The user's own alarms, listed after the program's: $XDG_DATA_HOME/deskclock/alarms (by
+    // default ~/.local/share/deskclock/alarms), without a separator at its end; it may not exist.
+    virtual QString userAlarmFolder() = 0;
     virtual float screenWidthTwips() = 0;
     // Modal; the text and an OK button, above the owner window and centred on it.
     virtual void messageBox(QWidget& owner, const QString& text) = 0;

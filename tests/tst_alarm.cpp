@@ -85,6 +85,23 @@ private slots:
         QVERIFY(w->system.sent.isEmpty());
     }
 
+    // The user's own folder comes after the program's, by the same rules; one that doesn't exist
+    // changes nothing (every other test has none).
+    void scanAddsTheUsersOwnAlarms() {
+        const QString own = dir->filePath("home/deskclock/alarms");
+        for (const char* name : {"b.mid", "A.mid"}) touch(dir->filePath(name));
+        for (const char* name : {"my own wake-up.mid", "a.mid", "notes.txt", ".hidden.mid"})
+            touch(own + "/" + name);
+        w->system.userFolder = own;
+        load();
+        QCOMPARE(entries(), QStringList({"A", "b", "a", "my own wake-up"}));
+        QCOMPARE(paths(), QStringList({dir->filePath("A.mid"), dir->filePath("b.mid"),
+                                       own + "/a.mid", own + "/my own wake-up.mid"}));
+        clickEntry(3);
+        w->click("Command3");
+        QCOMPARE(w->system.sent.first(), openCommand(own + "/my own wake-up.mid"));
+    }
+
     void scanStoresEachPathWhole_data() {
         QTest::addColumn<int>("prefixBytes");  // of the folder and its separator; 0: the temp dir
         QTest::addColumn<QStringList>("names");
@@ -226,6 +243,25 @@ private slots:
         QVERIFY(w->system.sent.isEmpty());
         QCOMPARE(progress()->image(), before);
         QCOMPARE(w->list()->ListIndex(), platform::ListBox::noEntry);
+    }
+
+    // While no sound output can be had, the well says so in place of the bar; once the piece
+    // sounds, the bar takes its place.
+    void monitorSaysWhenNoSoundCanBeHad() {
+        touch(dir->filePath("a.mid"));
+        load();
+        clickEntry(0);
+        w->click("Command3");
+        playbackReplies("10000", "0");
+        w->system.soundMissing = true;
+        w->tick();
+        QVERIFY2(inkPixels(progress()->image(), paper) > 40, "the well says nothing");
+        QCOMPARE(barPixels(), -1);
+        QCOMPARE(w->probe.AlarmFile(), dir->filePath("a.mid"));  // it waits on its piece
+        w->system.soundMissing = false;
+        playbackReplies("10000", "5000");
+        w->tick();
+        QCOMPARE(barPixels(), progress()->image().width() / 2);
     }
 
     void monitorDrawsHowFarThePieceHasPlayed_data() {

@@ -69,10 +69,37 @@ private slots:
         QCOMPARE(backward, tabOrder + QStringList{"Command1"});
     }
 
+    // The first focus is on Start Timer and shows: its pixels differ from those it has once the
+    // focus has moved on by key.
     void firstFocusIsStartTimer() {
         open();
         QVERIFY(QTest::qWaitForWindowActive(&w->form));
         QCOMPARE(focused(), QStringLiteral("Command1"));
+        auto* start = w->control<QWidget>("Command1");
+        const QImage first = start->grab().toImage();
+        QTest::keyClick(start, Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("Command2"));
+        QVERIFY2(start->grab().toImage() != first, "no focus frame at the first focus");
+    }
+
+    // Escape stops a sounding alarm wherever the focus is; with none sounding it does nothing.
+    void escapeStopsTheAlarm_data() {
+        QTest::addColumn<QString>("control");
+        for (const QString& name : tabOrder) QTest::newRow(qPrintable(name)) << name;
+    }
+    void escapeStopsTheAlarm() {
+        QFETCH(QString, control);
+        open(alarms.path());
+        w->list()->setListIndex(0);
+        w->click("Command3");
+        QCOMPARE(w->probe.AlarmPlaying(), app::flagTrue);
+        QVERIFY(focus(qPrintable(control)));
+        w->system.sent.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(w->probe.AlarmPlaying(), app::flagFalse);
+        QCOMPARE(w->system.sent, (QStringList{"stop midi", "close midi"}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(w->system.sent.size(), 2);
     }
 
     void keysPressTheButton_data() {

@@ -1,6 +1,8 @@
 #include "platform/controls/command_button.h"
 
 #include <QKeyEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace platform {
 
@@ -15,6 +17,14 @@ void CommandButton::keyPressEvent(QKeyEvent* event) {
     }
     if (!event->isAutoRepeat()) click();
     event->accept();
+}
+
+void CommandButton::paintEvent(QPaintEvent* /*event*/) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    if (hasFocus()) option.state |= QStyle::State_KeyboardFocusChange;
+    painter.drawControl(QStyle::CE_PushButton, option);
 }
 
 }  // namespace platform

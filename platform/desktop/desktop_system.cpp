@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include "platform/controls/owned_message_box.h"
 #include "platform/controls/twips.h"
@@ -35,6 +36,11 @@ QDateTime DesktopSystem::localNow() {
 
 QString DesktopSystem::programFolder() {
     return QApplication::applicationDirPath();
+}
+
+QString DesktopSystem::userAlarmFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/deskclock/alarms");
 }
 
 float DesktopSystem::screenWidthTwips() {

@@ -23,6 +23,7 @@ public:
     void alignMilliseconds() override;
     QDateTime localNow() override;
     QString programFolder() override;
+    QString userAlarmFolder() override;
     float screenWidthTwips() override;
     void messageBox(QWidget& owner, const QString& text) override;
     void end() override;

@@ -26,6 +26,7 @@ public:
     QDateTime now{QDate(2002, 3, 5), QTime(21, 15, 5)};
     qint64 nowStepMs = 0;  // how far `now` moves on after each reading
     QString folder = QStringLiteral("/nonexistent-deskclock-folder");
+    QString userFolder = QStringLiteral("/nonexistent-deskclock-user-folder");
     float screenWidth = 15360;
     QStringList messages;
     QList<QWidget*> boxOwners;  // the owner of each message box
@@ -33,6 +34,7 @@ public:
     // test's to turn (QTest::qWait), so ticks can come meanwhile.
     std::function<void(const QString&)> whileBoxWaits;
     int ends = 0;
+    bool soundMissing = false;  // what soundOutputMissing answers
 
     std::int32_t sendMciString(std::string_view command, std::span<char> reply) override {
         const QString text =
@@ -67,6 +69,10 @@ public:
         calls << QStringLiteral("folder");
         return folder;
     }
+    QString userAlarmFolder() override {
+        calls << QStringLiteral("user folder");
+        return userFolder;
+    }
     float screenWidthTwips() override { return screenWidth; }
     void messageBox(QWidget& owner, const QString& text) override {
         messages << text;
@@ -74,4 +80,5 @@ public:
         if (whileBoxWaits) whileBoxWaits(text);
     }
     void end() override { ++ends; }
+    bool soundOutputMissing() override { return soundMissing; }
 };
