@@ -37,6 +37,8 @@ void Form1::createConnections() {
 void Form1::Timer1form1_Timer() {
     countdownTick();
     playbackMonitor();
+    // The synthesizer is loaded while a countdown runs or an alarm plays, and only then.
+    system_.keepSoundReady(TimerRunning == flagTrue || AlarmPlaying == flagTrue);
 }
 
 }  // namespace app

@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QIcon>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,8 +31,6 @@ int runClock(int argc, char* argv[]) {
     app::Form1 window(system);
     window.Load();
     if (ended) return 0;
-    // The SoundFont loads once the window is up, off the window's thread.
-    QTimer::singleShot(0, &window, [&system] { system.preloadSound(); });
     return QApplication::exec();
 }
 

@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
     if (argc < 2) return 2;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 10;
     SoundingSystem system;
-    system.device.preload();
+    system.device.keepReady(true);
     system.folder = QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath();
     app::Form1 form(system);
     app::Form1Probe probe(form);

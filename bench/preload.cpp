@@ -1,4 +1,4 @@
-// The SoundFont's load off the caller's thread: how long preload() holds the caller, how long
+// The SoundFont's load off the caller's thread: how long keepReady() holds the caller, how long
 // until a piece is ready to play, and the resident memory the synthesizer adds, with the
 // machine's default SoundFont as the program has it. One mode a process, so the memory figures
 // stand apart.
@@ -44,7 +44,7 @@ int main(int argc, char* argv[]) {
     const double before = residentMiB();
     sound::MciDevice device(sound::fluidBackends(options));
     const auto start = std::chrono::steady_clock::now();
-    device.preload();
+    device.keepReady(true);
     const double preloadReturned = msSince(start);
     char reply[32];
     if (device.sendString(std::string("open sequencer!") + argv[2] + " alias midi", reply) != 0)
@@ -57,7 +57,7 @@ int main(int argc, char* argv[]) {
     }
     const double opened = msSince(start);
     std::printf(
-        "%s samples: preload() returned after %.2f ms, a piece sounding after %.1f ms, "
+        "%s samples: keepReady() returned after %.2f ms, a piece sounding after %.1f ms, "
         "resident memory +%.1f MiB\n",
         dynamic ? "dynamic" : "all", preloadReturned, opened, residentMiB() - before);
     return 0;

@@ -39,6 +39,9 @@ public:
 
     // True while an alarm piece is open but no sound output can be had: it waits for one.
     virtual bool soundOutputMissing() { return false; }
+    // A countdown runs or an alarm plays: the synthesizer should be ready for the alarm. Loaded in
+    // the background when it is not; it may go a while after neither is the case.
+    virtual void keepSoundReady(bool /*ready*/) {}
 
     // The countdown has run out and the alarm `alarmName` plays: tells the user wherever they are,
     // with a way to stop it that runs `stopAlarm`. Nothing waits for the desktop.

@@ -386,6 +386,27 @@ private slots:
         QCOMPARE(w->system.sent.first(), kOpen);
     }
 
+    // The synthesizer is wanted from the tick after Start Timer until the alarm is stopped, and
+    // not while the clock only shows the time.
+    void synthesizerWantedWhileACountdownRunsOrTheAlarmPlays() {
+        w->tick();
+        QVERIFY(!w->system.soundReady);
+        start(1);
+        w->tickAt(1000);
+        QVERIFY(w->system.soundReady);
+        w->tickAt(60000);  // expiry: the alarm plays
+        QCOMPARE(w->probe.TimerRunning(), app::flagFalse);
+        QVERIFY(w->system.sent.contains(kOpen));
+        QVERIFY(w->system.soundReady);
+        w->click("Command4");
+        w->tickAt(61000);
+        QVERIFY(!w->system.soundReady);
+        start(5);
+        w->click("Command2");  // Stop Timer
+        w->tickAt(2000);
+        QVERIFY(!w->system.soundReady);
+    }
+
     void stopTimerResetsAndLetsTheAlarmPlay() {
         start(30);
         w->click("Command3");

@@ -191,11 +191,27 @@ private slots:
             "another piece opened while connecting: drop first",
             [](W& w, H& h) { w.generation = 2, h.connected = false; }, Action::drop);
         row(
-            "first preload: make the backend", [](W& w, H& h) { w = {}, w.backend = true, h = {}; },
-            Action::makeBackend);
+            "countdown started: make the backend",
+            [](W& w, H& h) { w = {}, w.keep = true, h = {}; }, Action::makeBackend);
         row(
-            "preload without a module: wait for an open",
-            [](W& w, H& h) { w = {}, w.backend = true, h = {}, h.preloadTried = true; },
+            "countdown started, no module: try again when due",
+            [](W& w, H& h) { w = {}, w.keep = true, h = {}, h.nextAttempt = t0 + 1s; },
+            Action::wait, t0 + 1s);
+        row(
+            "nothing needs the synthesizer: it stays until its release is due",
+            [](W& w, H& h) {
+                w = {}, w.releaseAt = t0 + 1s, h = {}, h.hasBackend = h.prepared = true;
+            },
+            Action::wait, t0 + 1s);
+        row(
+            "nothing has needed the synthesizer for a while: release",
+            [](W& w, H& h) { w = {}, w.releaseAt = t0, h = {}, h.hasBackend = h.prepared = true; },
+            Action::release);
+        row(
+            "kept ready: no release",
+            [](W& w, H& h) {
+                w = {}, w.keep = true, w.releaseAt = t0, h = {}, h.hasBackend = h.prepared = true;
+            },
             Action::wait);
         row(
             "no module: try again when due",
@@ -213,8 +229,8 @@ private slots:
             [](W&, H& h) { h.file = File::refused, h.connected = h.playing = h.started = false; },
             Action::wait);
         row(
-            "preload: the SoundFont, once",
-            [](W& w, H& h) { w = {}, w.backend = true, h = {}, h.hasBackend = true; },
+            "kept ready: the SoundFont",
+            [](W& w, H& h) { w = {}, w.keep = true, h = {}, h.hasBackend = true; },
             Action::prepare);
         row(
             "file read: the SoundFont before any output",
@@ -228,7 +244,8 @@ private slots:
             },
             Action::wait, t0 + 4s);
         row(
-            "nothing open", [](W& w, H& h) { w = {}, h = {}, h.hasBackend = h.prepared = true; },
+            "nothing open, a countdown runs",
+            [](W& w, H& h) { w = {}, w.keep = true, h = {}, h.hasBackend = h.prepared = true; },
             Action::wait);
         row(
             "no output: connect", [](W&, H& h) { h.connected = h.playing = h.started = false; },
@@ -269,6 +286,36 @@ private slots:
         const sound::Step step = sound::next(situation.wanted, situation.held, t0);
         QCOMPARE(int(step.action), int(action));
         if (action == sound::Action::wait) QVERIFY(step.due == due);
+    }
+
+    // The synthesizer is made while a countdown keeps it ready or a piece is open, and goes a
+    // while after neither does; the next need makes it again.
+    void synthesizerOnlyWhileNeeded() {
+        auto script = std::make_shared<Script>();
+        script->connectResult = sound::mci::ok;
+        Device d(script);
+        QVERIFY(!d.sequencer.synthesizerLoaded());
+        d.sequencer.keepReady(true);
+        QTRY_VERIFY(d.sequencer.synthesizerLoaded());
+        QCOMPARE(d.count("prepare"), qsizetype(1));
+        d.sequencer.keepReady(false);  // the countdown ended: the alarm plays
+        QCOMPARE(d.send("open sequencer!/a.mid alias midi"), 0);
+        QCOMPARE(d.send("play midi"), 0);
+        QTRY_VERIFY(d.sequencer.sounding());
+        d.advance(120000);  // long past the release: the open piece keeps it
+        QVERIFY(d.settled());
+        QVERIFY(d.sequencer.synthesizerLoaded());
+        QCOMPARE(d.send("close midi"), 0);  // Stop Alarm
+        d.advance(59999);
+        QVERIFY(d.settled());
+        QVERIFY(d.sequencer.synthesizerLoaded());
+        QVERIFY(!script->destroyed);
+        d.advance(1);
+        QTRY_VERIFY(!d.sequencer.synthesizerLoaded());
+        QVERIFY(script->destroyed);
+        d.sequencer.keepReady(true);  // the next countdown
+        QTRY_VERIFY(d.sequencer.synthesizerLoaded());
+        QCOMPARE(d.count("prepare"), qsizetype(2));
     }
 
     // Read, connected, played, stopped, closed: length and position as the alarm's monitor reads

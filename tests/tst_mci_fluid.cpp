@@ -371,7 +371,7 @@ void MciFluidTest::soundFontChoice() {
     options.soundFont = soundFont.toStdString();
     if (!fallback.isEmpty()) options.fallbackSoundFont = fallback.toStdString();
     Device device(std::move(options));
-    device.device.preload();
+    device.device.keepReady(true);
     QCOMPARE(device.open(write(QStringLiteral("song.mid"), melody(2))), 0);
     QCOMPARE(device.send("play midi"), 0);
     if (sounds) {
@@ -410,7 +410,7 @@ void MciFluidTest::noAudioOutput() {
     options.drivers.clear();
     for (const QString& d : drivers) options.drivers.push_back(d.toStdString());
     Device device(std::move(options));
-    device.device.preload();
+    device.device.keepReady(true);
     QCOMPARE(device.open(write(QStringLiteral("song.mid"), melody(2))), 0);
     QCOMPARE(device.send("play midi"), 0);
     if (sounds) {
@@ -556,7 +556,7 @@ void MciFluidTest::destructorInAnyState() {
     QFETCH(bool, preload);
     const QString song = write(QStringLiteral("organ.mid"), organ());
     auto device = std::make_unique<Device>(fileOptions());
-    if (preload) device->device.preload();
+    if (preload) device->device.keepReady(true);
     for (const QByteArray& c : commands) {
         QCOMPARE(c == "open" ? device->open(song) : device->send(c), 0);
     }
@@ -573,8 +573,8 @@ void MciFluidTest::mciDeviceDestructorBeforeAnyOpen() {
     { sound::MciDevice never(sound::fluidBackends()); }
     {
         sound::MciDevice loading(sound::fluidBackends());
-        loading.preload();
-        loading.preload();
+        loading.keepReady(true);
+        loading.keepReady(true);
     }
     sound::MciDevice device(sound::fluidBackends());
     char reply[8] = "#######";

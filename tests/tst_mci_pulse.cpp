@@ -110,7 +110,7 @@ void MciPulseTest::playsAudiblyAndStopSilences() {
     QTest::qWait(2000);
 
     sound::MciDevice device(sound::fluidBackends());
-    device.preload();
+    device.keepReady(true);
     const auto opening = Clock::now();
     QCOMPARE(send(device, "open sequencer!" + song.toUtf8() + " alias midi"), 0);
     const auto playing = Clock::now();

@@ -385,7 +385,7 @@ private slots:
                 QRegularExpression(QStringLiteral(
                     "^sound: no sound module: .*deskclock-sound.so belongs to another build "
                     "of deskclock \\(interface 1, this program needs \\d+\\)")));
-        if (preloaded) sound.preload();
+        if (preloaded) sound.keepReady(true);
         std::string reply(128, ' ');
         QCOMPARE(sound.sendString("status midi length", reply), sound::mci::deviceNotOpen);
         QCOMPARE(reply, std::string(128, ' '));

@@ -14,11 +14,9 @@ class DesktopSystem : public System {
 public:
     explicit DesktopSystem(std::function<void()> endProgram);
 
-    // Loads the sound module and its SoundFont in the background.
-    void preloadSound() { sound_.preload(); }
-
     std::int32_t sendMciString(std::string_view command, std::span<char> reply) override;
     bool soundOutputMissing() override;
+    void keepSoundReady(bool ready) override { sound_.keepReady(ready); }
     std::int64_t milliseconds() override;
     void alignMilliseconds() override;
     QDateTime localNow() override;

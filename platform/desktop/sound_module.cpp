@@ -50,8 +50,8 @@ SoundModule::SoundModule(QString folder)
                said = SaidOnce()]() mutable { return loadBackend(folder, log, said); },
               {}, soundLog()) {}
 
-void SoundModule::preload() {
-    device_.preload();
+void SoundModule::keepReady(bool ready) {
+    device_.keepReady(ready);
 }
 
 bool SoundModule::outputMissing() const {

@@ -19,7 +19,9 @@ public:
     SoundModule(const SoundModule&) = delete;
     SoundModule& operator=(const SoundModule&) = delete;
 
-    void preload();
+    // A countdown runs or an alarm may sound: the module, the synthesizer and its SoundFont load
+    // on the sound thread and stay; a minute after nothing needs them, the synthesizer goes.
+    void keepReady(bool ready);
     std::int32_t sendString(std::string_view command, std::span<char> reply) {
         return device_.sendString(command, reply);
     }

@@ -40,6 +40,7 @@ struct AsyncSequencer::Core : std::enable_shared_from_this<Core> {
     void run();
     void carryOut(Action action, std::unique_lock<std::mutex>& lock);
     void drop(std::unique_lock<std::mutex>& lock);
+    void release(std::unique_lock<std::mutex>& lock);
     void makeBackend(std::unique_lock<std::mutex>& lock);
     void load(std::unique_lock<std::mutex>& lock);
     void prepare(std::unique_lock<std::mutex>& lock);
@@ -100,6 +101,8 @@ void AsyncSequencer::Core::carryOut(Action action, std::unique_lock<std::mutex>&
     switch (action) {
         case Action::drop:
             return drop(lock);
+        case Action::release:
+            return release(lock);
         case Action::makeBackend:
             return makeBackend(lock);
         case Action::load:
@@ -143,15 +146,24 @@ void AsyncSequencer::Core::drop(std::unique_lock<std::mutex>& lock) {
     held.nextAttempt = timing.now();
 }
 
+// The backend goes with its synthesizer and SoundFont; the next need makes a new one.
+void AsyncSequencer::Core::release(std::unique_lock<std::mutex>& lock) {
+    std::unique_ptr<Backend> going = std::move(backend);
+    lock.unlock();
+    going.reset();
+    lock.lock();
+    held.hasBackend = held.prepared = false;
+    held.file = Held::File::none;
+    log(LogLevel::debug, "synthesizer released: nothing needs it");
+}
+
 void AsyncSequencer::Core::makeBackend(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
     std::unique_ptr<Backend> made = factory();
     lock.lock();
     backend = std::move(made);
     held.hasBackend = backend != nullptr;
-    if (held.hasBackend) return;
-    held.preloadTried = true;
-    noOutput("the sound module is missing");
+    if (!held.hasBackend) noOutput("the sound module is missing");
 }
 
 void AsyncSequencer::Core::load(std::unique_lock<std::mutex>& lock) {
@@ -178,7 +190,6 @@ void AsyncSequencer::Core::prepare(std::unique_lock<std::mutex>& lock) {
     if (!result) return;
     held.prepared = *result == mci::ok;
     if (held.prepared) return;
-    held.preloadTried = true;
     if (!held.missing) {
         say("no SoundFont found: alarms stay silent; install timgm6mb-soundfont or "
             "fluid-soundfont-gm");
@@ -345,7 +356,7 @@ AsyncSequencer::~AsyncSequencer() {
     core_->changed.notify_all();
 }
 
-// Records a call's wish and wakes the sound thread, which the first preload or open starts.
+// Records a call's wish and wakes the sound thread, which the first keepReady or open starts.
 template <class Change>
 void AsyncSequencer::want(Change change, bool start) {
     std::lock_guard lock(core_->mutex);
@@ -358,8 +369,18 @@ void AsyncSequencer::want(Change change, bool start) {
     }
 }
 
-void AsyncSequencer::preload() {
-    want([](Wanted& w) { w.backend = true; }, true);
+void AsyncSequencer::keepReady(bool ready) {
+    {
+        std::lock_guard lock(core_->mutex);
+        if (core_->wanted.keep == ready) return;  // a tick's repeat wakes nobody
+    }
+    const Clock::time_point releaseAt = core_->timing.now() + core_->timing.releaseAfter;
+    want(
+        [ready, releaseAt](Wanted& w) {
+            w.keep = ready;
+            if (!ready && !w.open) w.releaseAt = releaseAt;
+        },
+        ready);
 }
 
 std::int32_t AsyncSequencer::open(std::string_view path) {
@@ -395,10 +416,12 @@ void AsyncSequencer::stop() {
 }
 
 void AsyncSequencer::close() {
-    want([](Wanted& w) {
+    const Clock::time_point releaseAt = core_->timing.now() + core_->timing.releaseAfter;
+    want([releaseAt](Wanted& w) {
         ++w.generation;
         w.open = false;
         w.playing = false;
+        if (!w.keep) w.releaseAt = releaseAt;
     });
 }
 
@@ -431,6 +454,11 @@ std::int32_t AsyncSequencer::refusal() const {
 bool AsyncSequencer::outputMissing() const {
     std::lock_guard lock(core_->mutex);
     return core_->wanted.open && !core_->isRefused() && core_->held.missing;
+}
+
+bool AsyncSequencer::synthesizerLoaded() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->held.prepared;
 }
 
 int AsyncSequencer::connectAttempts() const {

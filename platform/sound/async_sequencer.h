@@ -25,6 +25,9 @@ struct SoundTiming {
     std::chrono::milliseconds lookEvery{250};
     // ... and how long it may make no sound before it counts as lost.
     std::chrono::milliseconds stalledAfter{2500};
+    // How long the synthesizer stays once nothing needs it, so that a user who stops and starts
+    // again pays nothing.
+    std::chrono::milliseconds releaseAfter{60000};
     // How long the destructor waits for the sound thread before leaving it behind.
     std::chrono::milliseconds exitWait{500};
     std::function<Clock::time_point()> now = [] { return Clock::now(); };
@@ -46,8 +49,9 @@ public:
     AsyncSequencer(const AsyncSequencer&) = delete;
     AsyncSequencer& operator=(const AsyncSequencer&) = delete;
 
-    // Makes the backend and its synthesizer on the sound thread, so the first open finds them.
-    void preload();
+    // While `ready`, the backend and its synthesizer are made and kept, so that an alarm finds
+    // them; an open piece keeps them too. Once neither does, they go after timing.releaseAfter.
+    void keepReady(bool ready);
 
     // Open succeeds at once: a file found bad later makes the piece refused().
     std::int32_t open(std::string_view path) override;
@@ -66,6 +70,8 @@ public:
     std::int32_t refusal() const;
     // True while a piece is open but no output can be had: it waits for one.
     bool outputMissing() const;
+    // True while the synthesizer and its SoundFont are loaded.
+    bool synthesizerLoaded() const;
     // Attempts to connect that have come to an end.
     int connectAttempts() const;
     // True once the sound thread has acted on every call so far and waits: for the clock, for a

@@ -24,8 +24,8 @@ MciDevice::MciDevice(BackendFactory backends, SoundTiming timing, Log log)
 // answer is left behind.
 MciDevice::~MciDevice() = default;
 
-void MciDevice::preload() {
-    impl_->sequencer.preload();
+void MciDevice::keepReady(bool ready) {
+    impl_->sequencer.keepReady(ready);
 }
 
 std::int32_t MciDevice::sendString(std::string_view command, std::span<char> reply) {

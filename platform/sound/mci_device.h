@@ -23,7 +23,8 @@ public:
     MciDevice& operator=(const MciDevice&) = delete;
 
     // Makes the backend (the synthesizer and its SoundFont) on the sound thread.
-    void preload();
+    // Keeps the synthesizer ready while a countdown runs; see AsyncSequencer::keepReady.
+    void keepReady(bool ready);
 
     // Carries out one command string (UTF-8). Returns 0 on success, an error code otherwise.
     // A reply is written into `reply` in place: the text, one NUL, the rest as it was.

@@ -8,10 +8,11 @@ namespace sound {
 //   quit                           -                                quit
 //   another open or close          -                                drop (no connect for the
 //                                                                   dropped piece)
-//   open, or a first preload       no backend, retry due            makeBackend
+//   nothing open, nothing kept     a backend, release due           release (the module stays)
+//   open, or kept ready            no backend, retry due            makeBackend
 //   open                           file not read                    load
 //   open                           file refused                     wait (reads as not open)
-//   open, or a first preload       not prepared, retry due          prepare
+//   open, or kept ready            not prepared, retry due          prepare
 //   nothing open                   -                                wait
 //   open                           no output, retry due             connect (retries 1, 2, 4 ...
 //                                                                   30 s apart)
@@ -29,7 +30,8 @@ Step next(const Wanted& wanted, const Held& held, SoundClock::time_point now) {
     };
     if (wanted.quit) return {Action::quit};
     if (held.generation != wanted.generation) return {Action::drop};
-    const bool needed = wanted.open || (wanted.backend && !held.preloadTried);
+    const bool needed = wanted.open || wanted.keep;
+    if (!needed && held.hasBackend) return dueAt(wanted.releaseAt, Action::release);
     if (!held.hasBackend && needed) {
         return dueAt(held.nextAttempt, Action::makeBackend);
     }

@@ -16,8 +16,9 @@ struct Wanted {
     std::uint64_t playRequests = 0;  // one more at every play
     bool playing = false;            // played and not stopped since
     SoundClock::time_point stoppedAt{};
-    bool backend = false;     // asked to make the backend ahead of the first open
-    std::uint64_t wakes = 0;  // one more at every call, for settled()
+    bool keep = false;  // keep the synthesizer ready: a countdown runs, an alarm may sound
+    SoundClock::time_point releaseAt{};  // when the synthesizer goes, once nothing needs it
+    std::uint64_t wakes = 0;             // one more at every call, for settled()
     bool quit = false;
 };
 
@@ -27,8 +28,7 @@ struct Held {
 
     std::uint64_t generation = 0;  // the open or close the backend serves
     bool hasBackend = false;
-    bool prepared = false;      // the synthesizer and its SoundFont are loaded
-    bool preloadTried = false;  // a preload's try failed: the next comes with an open
+    bool prepared = false;  // the synthesizer and its SoundFont are loaded
     File file = File::none;
     std::int32_t refusal = 0;  // why the file was refused
     std::int64_t length = 0;
@@ -51,6 +51,7 @@ enum class Action {
     wait,         // nothing is due before `due`
     quit,         // the device goes
     drop,         // another piece, or none: let go of the output and the file
+    release,      // nothing has needed the synthesizer for a while: it goes, with its SoundFont
     makeBackend,  // load the sound module and make the backend
     load,         // read and check the file
     prepare,      // the synthesizer and its SoundFont

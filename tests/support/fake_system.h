@@ -35,6 +35,7 @@ public:
     std::function<void(const QString&)> whileBoxWaits;
     int ends = 0;
     bool soundMissing = false;  // what soundOutputMissing answers
+    bool soundReady = false;    // what the window last asked of keepSoundReady
 
     std::int32_t sendMciString(std::string_view command, std::span<char> reply) override {
         const QString text =
@@ -81,4 +82,5 @@ public:
     }
     void end() override { ++ends; }
     bool soundOutputMissing() override { return soundMissing; }
+    void keepSoundReady(bool ready) override { soundReady = ready; }
 };
