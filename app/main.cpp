@@ -1,8 +1,12 @@
 #include <QApplication>
 #include <QIcon>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/form1.h"
 #include "platform/desktop/desktop_session.h"
 #include "platform/desktop/desktop_system.h"
@@ -37,6 +41,15 @@ int runClock(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Before the QApplication, which aborts without a display.
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    const app::CommandLine command = app::readCommandLine(
+        arguments, [](const char* name) -> const char* { return std::getenv(name); });
+    if (command.next == app::CommandLine::Next::Exit) {
+        std::fputs(command.output.c_str(), stdout);
+        std::fputs(command.errorLine.c_str(), stderr);
+        return command.exitCode;
+    }
     platform::useProgramMessagePattern();
     const int code = runClock(argc, argv);
     // A helper still waiting for a hung sound server or bus daemon would hold up the libraries'

@@ -27,25 +27,42 @@ foreach(size 48 128)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME deskclock.png)
 endforeach()
+# What Debian asks of every package: the manual page, the copyright file (machine-readable) and
+# the changelog of a package made by its own authors (changelog.gz), the last two in
+# share/doc/deskclock.
+install(FILES ${PROJECT_BINARY_DIR}/doc/deskclock.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${data}/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The portable archive holds the program's folder alone; it runs where it is unpacked.
 install(TARGETS deskclock RUNTIME DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
 install(TARGETS deskclock_sound_module LIBRARY DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
 install(FILES ${deskclock_alarms} DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
 
 set(CPACK_PACKAGE_NAME deskclock)
 set(CPACK_PACKAGE_VENDOR "deskclock")
 set(CPACK_PACKAGE_CONTACT "deskclock maintainers <maintainers@users.noreply.c-seed-8d1772c5.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desk clock with a countdown that ends in a MIDI alarm")
-set(CPACK_PACKAGE_DESCRIPTION "One small window, kept above all other windows, shows the time \
-of day and the date. A slider sets a countdown of up to twelve hours. When it runs out the clock \
-plays the MIDI files in /usr/lib/deskclock through FluidSynth until it is stopped.")
+# The control file's lines, each under 80 columns (lintian counts them).
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "One small window, kept above all other windows, shows the time of day and"
+    "the date in large type. A slider sets a countdown of up to twelve hours;"
+    "when it runs out, the window comes back, the desktop shows a notification"
+    "and the clock plays its MIDI alarms through FluidSynth until it is stopped."
+    "The alarms are the MIDI files in /usr/lib/deskclock and the user's own in"
+    "~/.local/share/deskclock/alarms.")
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR "")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The libraries' packages are found by dpkg-shlibdeps in cmake/deb_depends.cmake rather than by
+# CPack's own run, which also adds ldconfig to postinst and postrm for any shared object under
+# /usr/lib, the sound module in /usr/lib/deskclock among them. That module is the program's own,
+# loaded by its path, and ldconfig never looks there: the package has no maintainer scripts.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_depends.cmake)
 # The clock face's time fits its surface only in a narrow face (tests/fonts.sh checks each alone).
 include(${CMAKE_CURRENT_LIST_DIR}/face_fonts.cmake)
 list(JOIN DESKCLOCK_FACE_FONT_PACKAGES " | " face_fonts)

@@ -15,7 +15,7 @@ run=(
   fonts-dejavu-core fonts-liberation
 )
 # Making the .deb and .tar.gz: dpkg-shlibdeps finds the libraries' packages.
-package=(dpkg-dev file)
+package=(dpkg-dev)
 # Keeping the sources in the project's format (make format).
 format=(clang-format-14)
 # Every test, headless: a real X server with a window manager, a real sound server, the
@@ -28,6 +28,7 @@ test=(
   timidity  # the reference player that broken MIDI files are compared against
   clang-14 libclang-rt-14-dev "${format[@]}"
   desktop-file-utils appstream
+  lintian man-db  # Debian's checks of the .deb; the manual page read as man shows it
   # the font tests try each face the package allows (Nimbus Sans Narrow) and one it doesn't
   fonts-urw-base35 fonts-dejavu-extra
 )

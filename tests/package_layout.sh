@@ -25,4 +25,10 @@ appstreamcli validate --no-net "$root"/share/metainfo/*.metainfo.xml
 for icon in scalable/apps/deskclock.svg 48x48/apps/deskclock.png 128x128/apps/deskclock.png; do
     [[ -s $root/share/icons/hicolor/$icon ]] || { echo "no icon $icon"; exit 1; }
 done
+# Debian's: the manual page and the changelog gzipped, the copyright file machine-readable.
+gzip -t "$root/share/man/man1/deskclock.1.gz" "$root/share/doc/deskclock/changelog.gz"
+zgrep -q '^\.SH OPTIONS' "$root/share/man/man1/deskclock.1.gz" || { echo "no manual page"; exit 1; }
+head -n 1 "$root/share/doc/deskclock/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    { echo "the copyright file is not machine-readable"; exit 1; }
 echo "ok"
