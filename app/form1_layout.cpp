@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "platform/controls/accessible_controls.h"
 
 namespace app {
 
@@ -80,6 +81,7 @@ void Form1::createControls() {
         {Picture1, "Countdown bar"}, {Picture2, "Alarm progress"},
         {Picture3, "Time of day"},   {Picture4, "Date"}};
     for (const auto& [control, name] : spoken) control->setAccessibleName(QLatin1String(name));
+    for (QWidget* bar : {Picture1, Picture2}) readAsBar(bar);
     HScroll1->setAccessibleDescription(QStringLiteral("Arrow keys: one minute; Page keys: ten"));
     Picture1->setAccessibleDescription(QStringLiteral("Fills in dark red as the countdown runs"));
     Picture2->setAccessibleDescription(QStringLiteral("Fills as the alarm plays"));

@@ -25,6 +25,7 @@ test=(
   xvfb xauth xdotool x11-utils openbox wmctrl imagemagick x11-xserver-utils
   pulseaudio pulseaudio-utils
   dbus-daemon dbus-bin dunst  # a private session bus, and a real notification daemon on it
+  at-spi2-core python3-pyatspi  # the accessibility bus, and a screen reader's view of the window
   timidity  # the reference player that broken MIDI files are compared against
   clang-14 libclang-rt-14-dev "${format[@]}"
   desktop-file-utils appstream

@@ -9,3 +9,8 @@ set_tests_properties(desktop_refusals PROPERTIES LABELS "desktop;sound" TIMEOUT 
 add_test(NAME desktop_keyboard
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/desktop_keyboard.sh $<TARGET_FILE:deskclock>)
 set_tests_properties(desktop_keyboard PROPERTIES LABELS desktop TIMEOUT 30)
+add_test(NAME desktop_screen_reader
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with-dbus.sh
+            ${CMAKE_CURRENT_SOURCE_DIR}/desktop_screen_reader.sh $<TARGET_FILE:deskclock>)
+set_tests_properties(desktop_screen_reader PROPERTIES LABELS desktop TIMEOUT 60
+    SKIP_RETURN_CODE 77)

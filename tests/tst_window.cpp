@@ -1,10 +1,13 @@
 // The window: start-up, the tick's guard, shutdown, layout and look, and the clock face.
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <optional>
 
+#include "platform/controls/accessible_controls.h"
+#include "platform/time/clock_text.h"
 #include "support/test_window.h"
 
 namespace {
@@ -28,6 +31,15 @@ bool faceMovesOn(TestWindow& w) {
     const QImage before = w.picture("Picture3")->image();
     w.system.now = w.system.now.addSecs(1);
     return QTest::qWaitFor([&] { return w.picture("Picture3")->image() != before; }, 20000);
+}
+
+// What a screen reader is given for a control of the window.
+QAccessibleInterface* reader(const QWidget& form, const char* name) {
+    auto* control = form.findChild<QWidget*>(QLatin1String(name));
+    return control ? QAccessible::queryAccessibleInterface(control) : nullptr;
+}
+QString readText(QAccessibleInterface* reader) {
+    return reader->textInterface() ? reader->textInterface()->text(0, -1) : QStringLiteral("-");
 }
 
 }  // namespace
@@ -349,6 +361,70 @@ private slots:
         QCOMPARE(w->probe.AlarmPlaying(), app::flagFalse);
         QCOMPARE(w->system.ends, 0);
         QVERIFY(faceMovesOn(*w));
+    }
+
+    // A screen reader reads what the window shows: each number beside what it counts, the
+    // faces' time and date as drawn, the bars in per cent, the slider's value in words, and the
+    // window as a frame named by its title.
+    void screenReadersReadWhatTheWindowShows() {
+        w->system.now = QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5));
+        w->load(Ticks::fromTest);
+        w->probe.AlarmPaths() = {QStringLiteral("/alarm.mid")};
+        w->probe.AlarmCount() = 1;
+        w->probe.AlarmFile() = QStringLiteral("/alarm.mid");
+        w->slider()->setValue(125);
+        w->system.clockMs = 0;
+        w->click("Command1");
+        w->tickAt(3'750'000);  // half of 7500 s gone: 1 h 2 min 30 s left
+
+        const QWidget& form = w->form;
+        const std::tuple<const char*, const char*, const char*> numbers[] = {
+            {"Label1", "Hours", "1"}, {"Label2", "Minutes", "2"}, {"Label3", "Seconds", "30"}};
+        for (const auto& [name, spoken, shown] : numbers) {
+            QAccessibleInterface* number = reader(form, name);
+            QCOMPARE(number->text(QAccessible::Name), QLatin1String(spoken));
+            QCOMPARE(readText(number), QLatin1String(shown));
+        }
+        QCOMPARE(readText(reader(form, "Label4")), QStringLiteral("Hour"));
+        QCOMPARE(readText(reader(form, "Picture3")),
+                 platform::formatClockTime(w->system.now.time()));
+        QCOMPARE(readText(reader(form, "Picture4")),
+                 platform::formatClockDate(w->system.now.date()));
+        const std::pair<const char*, int> bars[] = {{"Picture1", 50}, {"Picture2", 0}};
+        for (const auto& [name, percent] : bars) {
+            QAccessibleInterface* bar = reader(form, name);
+            QCOMPARE(bar->role(), QAccessible::ProgressBar);
+            QCOMPARE(bar->valueInterface()->currentValue().toInt(), percent);
+            QCOMPARE(bar->valueInterface()->maximumValue().toInt(), 100);
+        }
+        QAccessibleInterface* slider = reader(form, "HScroll1");
+        QCOMPARE(slider->role(), QAccessible::Slider);
+        QCOMPARE(slider->valueInterface()->currentValue().toInt(), 125);
+        QCOMPARE(readText(slider), QStringLiteral("2 h 5 min"));
+        QCOMPARE(slider->text(QAccessible::Value), QStringLiteral("2 h 5 min"));
+        QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&w->form);
+        QCOMPARE(frame->role(), QAccessible::Window);
+        QCOMPARE(frame->text(QAccessible::Name), w->form.windowTitle());
+    }
+
+    // The accessibility bus hears of a change at most once a second for each control; what comes
+    // sooner waits for the rest of the second. (Qt passes events on only with a reader on the bus:
+    // desktop_screen_reader.sh counts them there.)
+    void changesAreToldAtMostOnceASecond_data() {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<qint64>("sinceLastMs");
+        QTest::addColumn<qint64>("delayMs");
+        QTest::newRow("nothing changed") << false << qint64{5000} << qint64{-1};
+        QTest::newRow("the first change") << true << qint64{-1} << qint64{0};
+        QTest::newRow("a second after the last") << true << qint64{1000} << qint64{0};
+        QTest::newRow("a tick early") << true << qint64{998} << qint64{2};
+        QTest::newRow("just told") << true << qint64{0} << qint64{1000};
+    }
+    void changesAreToldAtMostOnceASecond() {
+        QFETCH(bool, changed);
+        QFETCH(qint64, sinceLastMs);
+        QFETCH(qint64, delayMs);
+        QCOMPARE(platform::shownChangeDelay(changed, sinceLastMs), delayMs);
     }
 
     // A clock that moves on between two readings would show the next day's date beside the last

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "platform/controls/accessible_controls.h"
 #include "platform/controls/twips.h"
 
 namespace platform {
@@ -68,6 +69,7 @@ QFont controlFont() {
 FormWindow::FormWindow() {
     addFontSubstitutes();
     setFont(controlFont());
+    readThroughOwnInterface(this);
 }
 
 // Places are measured from the primary screen's top left corner, wherever that screen stands

@@ -4,6 +4,7 @@
 #include <QWheelEvent>
 #include <cstdlib>
 
+#include "platform/controls/accessible_controls.h"
 #include "platform/controls/focus_frame.h"
 
 namespace platform {
@@ -16,6 +17,7 @@ HScrollBar::HScrollBar(QWidget* parent) : Control<QScrollBar>(Qt::Horizontal, pa
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractSlider::valueChanged, this, &HScrollBar::Change);
     connect(this, &QAbstractSlider::sliderMoved, this, &HScrollBar::Scroll);
+    readThroughOwnInterface(this);
 }
 
 void HScrollBar::keyPressEvent(QKeyEvent* event) {

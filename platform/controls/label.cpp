@@ -1,9 +1,17 @@
 #include "platform/controls/label.h"
 
+#include "platform/controls/accessible_controls.h"
+
 namespace platform {
 
 Label::Label(const QString& caption, QWidget* parent) : Control<QLabel>(caption, parent) {
     setAlignment(0);
+    readThroughOwnInterface(this);
+}
+
+void Label::setCaption(const QString& caption) {
+    setText(caption);
+    noteShownChange(this);
 }
 
 void Label::setAlignment(int alignment) {

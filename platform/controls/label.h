@@ -13,7 +13,8 @@ public:
     Label(const QString& caption, QWidget* parent);
 
     QString Caption() const { return text(); }
-    void setCaption(const QString& caption) { setText(caption); }
+    // Screen readers hear of the change.
+    void setCaption(const QString& caption);
     // 0 left, 1 right, 2 centred.
     void setAlignment(int alignment);
     void setBackColor(const QColor& color);

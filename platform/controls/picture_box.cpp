@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/controls/accessible_controls.h"
 #include "platform/controls/focus_frame.h"
 
 namespace platform {
@@ -18,6 +19,7 @@ PictureBox::PictureBox(QWidget* parent) : Control<QFrame>(parent) {
     // Every pixel is painted here, so the frame behind is not painted again on each change.
     setAttribute(Qt::WA_OpaquePaintEvent);
     fitImage();
+    readThroughOwnInterface(this);
 }
 
 void PictureBox::setBackColor(const QColor& color) {
@@ -46,6 +48,8 @@ void PictureBox::Cls() {
     image_.fill(backColor_);
     currentX_ = 0;
     currentY_ = 0;
+    printed_.clear();
+    filledTo_ = 0;
     changed();
 }
 
@@ -68,6 +72,7 @@ void PictureBox::Print(const QString& text) {
     // The pen moves to the start of the next line.
     currentX_ = 0;
     currentY_ += toTwips(metrics.height());
+    printed_ += text;
     changed();
 }
 
@@ -88,14 +93,22 @@ void PictureBox::Line(int flags, float x1, float y1, float x2, float y2, const Q
             painter.drawLine(from, to);
         }
     }
+    if ((flags & lineBox) && (flags & lineFilled) && std::min(x1, x2) <= 0)
+        filledTo_ = std::max(filledTo_, std::max(x1, x2));
     currentX_ = x2;
     currentY_ = y2;
     changed();
 }
 
+float PictureBox::filledFraction() const {
+    const float width = Width();
+    return width > 0 ? std::clamp(filledTo_ / width, 0.0F, 1.0F) : 0.0F;
+}
+
 // Drawing often repeats what is already shown (the date, most digits of the time): once the
 // current procedure has drawn, only the pixels that differ from the screen are repainted.
 void PictureBox::changed() {
+    noteShownChange(this);
     if (presentPending_) return;
     presentPending_ = true;
     QMetaObject::invokeMethod(this, &PictureBox::present, Qt::QueuedConnection);

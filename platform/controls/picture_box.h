@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QImage>
+#include <QStringList>
 
 #include "platform/controls/control.h"
 #include "platform/text/glyph_sprites.h"
@@ -48,6 +49,10 @@ public:
 
     // What the surface shows inside its border, for tests and screenshots.
     const QImage& image() const { return image_; }
+    // What was drawn since Cls, as a screen reader reads it: the lines printed, and how much of
+    // the width filled boxes cover from the left edge (0 to 1).
+    QString printedText() const { return printed_.join(QLatin1Char('\n')); }
+    float filledFraction() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,6 +74,8 @@ private:
     bool autoRedraw_ = false;
     float currentX_ = 0;
     float currentY_ = 0;
+    QStringList printed_;
+    float filledTo_ = 0;  // twips from the left edge
 };
 
 }  // namespace platform
