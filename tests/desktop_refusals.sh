@@ -25,9 +25,8 @@ parec --raw --latency-msec=10 --format=s16le --rate=44100 --channels=2 --device=
     2>"$work/parec.log" | "$watch" 300 400 >"$work/sound" &
 helper_pids+=($!)
 
-export QT_LOGGING_RULES=deskclock.sound.debug=true
 desktop_start
-wait_synthesizer
+wait_drawn
 
 # The first alarm of the list, Play Alarm, then Start Timer with the slider at 0.
 click List1.first

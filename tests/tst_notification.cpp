@@ -138,7 +138,9 @@ private slots:
         icon.fill(Qt::red);
         window.form.setWindowIcon(icon);
         window.expire();
-        QCOMPARE(window.system.sent, window.expirySent());
+        QStringList sent = window.expirySent();
+        if (noSoundOutput) sent.removeLast();  // the well says so in place of the bar
+        QCOMPARE(window.system.sent, sent);
         QTRY_COMPARE(service.notified.size(), 1);
         const NotificationService::Notified& notice = service.notified.first();
         QCOMPARE(notice.summary, QStringLiteral("Time is up"));

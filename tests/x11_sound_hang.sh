@@ -34,8 +34,8 @@ listen() {
 }
 listen "$work/events"
 
-start_clock env QT_LOGGING_RULES=deskclock.sound.debug=true "$work/app/deskclock"
-wait_synthesizer
+start_clock "$work/app/deskclock"
+wait_drawn
 
 heard_since() {  # wall-clock ms; waits up to $2 s for sound that began at or after it
     for _ in $(seq $(($2 * 10))); do

@@ -94,16 +94,6 @@ wait_drawn() {
     fail "the window shows no time"
 }
 
-# Waits up to 10 s until the program has its synthesizer ready, which it says when started with
-# QT_LOGGING_RULES=deskclock.sound.debug=true: it loads its SoundFont once the window is up.
-wait_synthesizer() {
-    for _ in $(seq 100); do
-        grep -q 'synthesizer ready' "$work/clock.log" && return 0
-        sleep 0.1
-    done
-    fail "the synthesizer did not get ready"
-}
-
 # Waits up to 5 s until a window's place (xwininfo's) is no longer the one given: moved WINDOW X Y
 moved() {
     for _ in $(seq 100); do
