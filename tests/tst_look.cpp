@@ -217,18 +217,13 @@ private slots:
         QList<int> tops;
         for (const char* name : {"Frame3", "Frame1", "Frame2"})
             tops << frameTopRow(*look, shot, QLatin1String(name));
-        qInfo("top lines at rows %d, %d, %d", tops[0], tops[1], tops[2]);
-        QVERIFY(!tops.contains(-1));
-        QVERIFY2(*std::max_element(tops.cbegin(), tops.cend()) -
-                         *std::min_element(tops.cbegin(), tops.cend()) <=
-                     1,
-                 "the frames' tops are not aligned");
         const QWidget* clock = look->control("Frame3");
         const QWidget* timer = look->control("Frame1");
         const QWidget* alarm = look->control("Frame2");
         // Where the clock's frame and the timer's meet, and between the timer's and the alarm's.
         const QRect meets(timer->geometry().left(), 0,
-                          clock->geometry().right() - timer->geometry().left() + 1, tops[1]);
+                          clock->geometry().right() - timer->geometry().left() + 1,
+                          std::max(tops[1], 0));
         const QRect between(timer->geometry().right() + 1, 0,
                             alarm->geometry().left() - timer->geometry().right() - 1,
                             shot.height());
@@ -241,6 +236,12 @@ private slots:
                                             .arg(QColor::fromRgb(shot.pixel(x, y)).name())
                                             .arg(x)
                                             .arg(y)));
+        qInfo("top lines at rows %d, %d, %d", tops[0], tops[1], tops[2]);
+        QVERIFY(!tops.contains(-1));
+        QVERIFY2(*std::max_element(tops.cbegin(), tops.cend()) -
+                         *std::min_element(tops.cbegin(), tops.cend()) <=
+                     1,
+                 "the frames' tops are not aligned");
     }
 
     // The alarm list lies below its frame's top line (and the line's second row) and inside its
