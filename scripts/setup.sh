@@ -32,6 +32,8 @@ test=(
   lintian man-db  # Debian's checks of the .deb; the manual page read as man shows it
   # the font tests try each face the package allows (Nimbus Sans Narrow) and one it doesn't
   fonts-urw-base35 fonts-dejavu-extra
+  # the themes the look is measured under: the Adwaita-Dark style, and qt6ct's dark palette
+  adwaita-qt6 qt6ct
 )
 # The programs the benchmarks compare with, and the tools that measure them.
 bench=(

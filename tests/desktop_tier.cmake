@@ -14,3 +14,12 @@ add_test(NAME desktop_screen_reader
             ${CMAKE_CURRENT_SOURCE_DIR}/desktop_screen_reader.sh $<TARGET_FILE:deskclock>)
 set_tests_properties(desktop_screen_reader PROPERTIES LABELS desktop TIMEOUT 60
     SKIP_RETURN_CODE 77)
+# Every text 4.5:1 against its background and the bar wells' edges 3:1 against the window, on
+# screenshots under the default theme, a dark palette (qt6ct) and the Adwaita-Dark style.
+add_executable(text_contrast support/text_contrast.cpp support/contrast.h)
+target_link_libraries(text_contrast PRIVATE deskclock_options Qt6::Gui)
+target_include_directories(text_contrast PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME desktop_themes
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/desktop_themes.sh $<TARGET_FILE:deskclock>
+            $<TARGET_FILE:text_contrast>)
+set_tests_properties(desktop_themes PROPERTIES LABELS desktop TIMEOUT 60 SKIP_RETURN_CODE 77)

@@ -276,7 +276,8 @@ private slots:
         QTest::newRow("half way") << QByteArray("1000") << QByteArray("500") << 46;
         // "500" over "12345" leaves "500\0" then "5" behind it: 500/12345 of 1380 twips.
         QTest::newRow("shorter position reply") << QByteArray("12345") << QByteArray("500") << 4;
-        QTest::newRow("past the length") << QByteArray("1000") << QByteArray("1500") << 92;
+        // The whole inside of the well: 1380 twips less its border, two pixels on either side.
+        QTest::newRow("past the length") << QByteArray("1000") << QByteArray("1500") << 88;
     }
     void monitorDrawsHowFarThePieceHasPlayed() {
         QFETCH(QByteArray, length);

@@ -6,7 +6,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
 #include <QtTest>
 
 #include "platform/time/clock_text.h"
@@ -32,16 +31,11 @@ QString describe(const QWidget& control, const QFont& font, const QString& text,
 // The width the caption needs and the room the control gives it, in pixels.
 std::pair<double, int> fit(QWidget& control) {
     const QFontMetricsF metrics(control.font());
-    if (auto* frame = qobject_cast<QGroupBox*>(&control)) {
-        // The style gives the title a place as wide as its text (in its own weight) from a margin
-        // on; that place must end inside the frame.
-        QStyleOptionGroupBox option;
-        option.initFrom(frame);
-        option.text = frame->title();
-        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-        const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                           QStyle::SC_GroupBoxLabel, frame);
-        return {static_cast<double>(label.right() + 1), frame->width()};
+    if (auto* frame = qobject_cast<platform::Frame*>(&control)) {
+        // The caption is drawn as wide as its text from a margin on; it must end inside the
+        // frame's groove.
+        return {static_cast<double>(frame->captionRect().right() + 1),
+                frame->insideRect().right() + 1};
     }
     if (auto* button = qobject_cast<QPushButton*>(&control)) {
         QStyleOptionButton option;

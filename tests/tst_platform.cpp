@@ -608,6 +608,8 @@ private slots:
         QWidget window;
         PictureBox picture(&window);
         picture.Move(0, 0, 6975, 1695);
+        window.show();  // the surface takes its size when shown
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         picture.setBackColor(Qt::white);
         picture.setForeColor(Qt::black);
         picture.setFontSize(20);
@@ -622,7 +624,8 @@ private slots:
             for (int x = 0; x < picture.image().width(); ++x)
                 if (picture.image().pixelColor(x, y) != QColor(Qt::white))
                     first = std::min(first, x);
-        QVERIFY(std::abs(first - 100) <= 3);  // 1500 twips, less the glyph's side bearing
+        QVERIFY(first < picture.image().width());  // drawn
+        QVERIFY(std::abs(first - 100) <= 3);       // 1500 twips, less the glyph's side bearing
         QCOMPARE(picture.CurrentX(), 0.0F);
         QVERIFY(picture.CurrentY() > 150);
     }

@@ -1,5 +1,8 @@
 deskclock_add_qtest(NAME tst_window SOURCES tst_window.cpp support/fake_system.h support/form1_probe.h
     LIBS deskclock_core LABELS unit fast TIMEOUT 30)
+# The look under the default theme, a dark palette and the Adwaita-Dark style, from the pixels drawn.
+deskclock_add_qtest(NAME tst_look SOURCES tst_look.cpp support/contrast.h support/fake_system.h
+    support/form1_probe.h LIBS deskclock_core LABELS unit fast TIMEOUT 30)
 deskclock_add_qtest(NAME tst_platform SOURCES tst_platform.cpp LIBS deskclock_core
     LABELS unit fast TIMEOUT 30)
 # The sound module is loaded from the program's folder, the top of the build folder.

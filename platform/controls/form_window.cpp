@@ -53,13 +53,12 @@ void addFontSubstitutes() {
     Q_UNUSED(added);
 }
 
-// The controls' type. At 8 points a face with Arial's metrics (Liberation Sans, Nimbus Sans) shows
-// every caption, number and alarm name whole in the places the window gives them; each comes in
-// the same package as one of the clock face's narrow faces. DejaVu Sans Condensed fits as well.
+// The controls' type: the clock face's narrow faces, so the window is set in one face. At 8 points
+// every caption and alarm name shows whole in the places the window gives them, and the
+// countdown's two digits at 16 points leave room on either side inside their boxes.
 QFont controlFont() {
     QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("DejaVu Sans Condensed")});
+    font.setFamilies(clockFaces());
     font.setPointSizeF(8);
     return font;
 }

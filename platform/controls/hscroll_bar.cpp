@@ -1,6 +1,9 @@
 #include "platform/controls/hscroll_bar.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWheelEvent>
 #include <cstdlib>
 
@@ -8,6 +11,20 @@
 #include "platform/controls/focus_frame.h"
 
 namespace platform {
+namespace {
+
+// The slider is drawn by Qt's own Fusion style, whatever the desktop's: some styles draw a scroll
+// bar as a thin overlay without arrows, which hides the slider's ends and its steps.
+QStyle* sliderStyle() {
+    static QStyle* const style = [] {
+        QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+        fusion->setParent(qApp);
+        return fusion;
+    }();
+    return style;
+}
+
+}  // namespace
 
 HScrollBar::HScrollBar(QWidget* parent) : Control<QScrollBar>(Qt::Horizontal, parent) {
     setRange(0, 32767);
@@ -15,6 +32,7 @@ HScrollBar::HScrollBar(QWidget* parent) : Control<QScrollBar>(Qt::Horizontal, pa
     setPageStep(1);
     setTracking(false);
     setFocusPolicy(Qt::StrongFocus);
+    setStyle(sliderStyle());
     connect(this, &QAbstractSlider::valueChanged, this, &HScrollBar::Change);
     connect(this, &QAbstractSlider::sliderMoved, this, &HScrollBar::Scroll);
     readThroughOwnInterface(this);

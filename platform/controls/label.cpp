@@ -1,6 +1,9 @@
 #include "platform/controls/label.h"
 
+#include <QPainter>
+
 #include "platform/controls/accessible_controls.h"
+#include "platform/controls/edges.h"
 
 namespace platform {
 
@@ -35,8 +38,22 @@ void Label::setForeColor(const QColor& color) {
     setPalette(colors);
 }
 
+// A single line, drawn here in the shade of a well's edge on the window, so that it looks the same
+// under any style and leaves the most room inside.
 void Label::setBorderStyle(int style) {
-    setFrameStyle(style == 1 ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
+    bordered_ = style == 1;
+    const int edge = bordered_ ? 1 : 0;
+    setContentsMargins(edge, edge, edge, edge);
+    update();
+}
+
+void Label::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!bordered_) return;
+    const QWidget* container = parentWidget() ? parentWidget() : this;
+    QPainter painter(this);
+    painter.setPen(edgeColours(container->palette().color(QPalette::Window)).darkShadow);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void Label::setFontSize(float points) {

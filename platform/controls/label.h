@@ -21,6 +21,12 @@ public:
     void setForeColor(const QColor& color);
     void setBorderStyle(int style);
     void setFontSize(float points);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool bordered_ = false;
 };
 
 }  // namespace platform

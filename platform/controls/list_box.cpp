@@ -51,9 +51,15 @@ void ListBox::setListIndex(std::int16_t index) {
     emit Click();
 }
 
+// A list whose text colour is fixed has its background fixed with it, white, so its entries read
+// on a dark theme as on a light one; the chosen entry shows the other way round, white on the
+// text colour.
 void ListBox::setForeColor(const QColor& color) {
     QPalette colors = palette();
     colors.setColor(QPalette::Text, color);
+    colors.setColor(QPalette::Base, Qt::white);
+    colors.setColor(QPalette::Highlight, color);
+    colors.setColor(QPalette::HighlightedText, Qt::white);
     setPalette(colors);
 }
 

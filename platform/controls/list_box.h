@@ -24,6 +24,7 @@ public:
     std::int16_t ListIndex() const { return static_cast<std::int16_t>(currentRow()); }
     void setListIndex(std::int16_t index);
     int ListCount() const { return count(); }
+    // The entries' colour; the background is then white.
     void setForeColor(const QColor& color);
 
 signals:

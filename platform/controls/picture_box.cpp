@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/controls/accessible_controls.h"
+#include "platform/controls/edges.h"
 #include "platform/controls/focus_frame.h"
 
 namespace platform {
@@ -15,6 +16,7 @@ PictureBox::PictureBox(QWidget* parent) : Control<QFrame>(parent) {
     backColor_ = palette().color(QPalette::Button);
     font_ = font();
     setFrameStyle(QFrame::NoFrame);
+    setBorderStyle(1);
     setFocusPolicy(Qt::TabFocus);
     // Every pixel is painted here, so the frame behind is not painted again on each change.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -27,9 +29,14 @@ void PictureBox::setBackColor(const QColor& color) {
     Cls();
 }
 
+// A border is a well two pixels deep, drawn here rather than by the style, so that it shows the
+// same on any desktop, also while nothing is drawn inside it yet.
 void PictureBox::setBorderStyle(int style) {
-    setFrameStyle(style == 1 ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
+    bordered_ = style == 1;
+    const int edge = bordered_ ? 2 : 0;
+    setContentsMargins(edge, edge, edge, edge);
     fitImage();
+    update();
 }
 
 void PictureBox::setFontName(const QString& face) {
@@ -184,13 +191,9 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(this);
         painter.drawImage(inside.topLeft(), image_);
-        // The border's ring, which the style's frame only partly covers, in the window's colour.
-        if (inside != rect()) {
-            const QRegion ring = event->region() - inside;
-            for (const QRect& part : ring) painter.fillRect(part, palette().window());
-        }
+        if (bordered_ && !inside.contains(event->rect()))
+            drawSunkenEdge(painter, rect(), edgeColours(palette().color(QPalette::Window)));
     }
-    if (!inside.contains(event->rect())) QFrame::paintEvent(event);
     if (hasFocus()) drawFocusFrame(*this);
 }
 

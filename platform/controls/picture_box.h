@@ -29,6 +29,7 @@ public:
     bool AutoRedraw() const { return autoRedraw_; }
     void setBackColor(const QColor& color);
     void setForeColor(const QColor& color) { foreColor_ = color; }
+    // 0 none, 1 (the default) a sunken border.
     void setBorderStyle(int style);
     void setFontName(const QString& face);
     void setFontBold(bool bold);
@@ -72,6 +73,7 @@ private:
     QColor backColor_;
     QColor foreColor_{Qt::black};
     bool autoRedraw_ = false;
+    bool bordered_ = false;
     float currentX_ = 0;
     float currentY_ = 0;
     QStringList printed_;
