@@ -1,20 +1,13 @@
 #include "app/form1.h"
+#include "platform/time/interval_text.h"
 
 namespace app {
 
 // The slider's tooltip names the interval it holds, as "1 h 25 min".
 void Form1::showIntervalTip() {
     const int minutes = HScroll1->Value();
-    const int hours = minutes / 60;
-    QString interval;
-    if (minutes == 0)
-        interval = QStringLiteral("Drag to set the countdown, up to 12 h");
-    else if (hours == 0)
-        interval = QStringLiteral("%1 min").arg(minutes % 60);
-    else if (minutes % 60 == 0)
-        interval = QStringLiteral("%1 h").arg(hours);
-    else
-        interval = QStringLiteral("%1 h %2 min").arg(hours).arg(minutes % 60);
+    const QString interval = minutes == 0 ? QStringLiteral("Drag to set the countdown, up to 12 h")
+                                          : platform::intervalText(minutes);
     HScroll1->setToolTip(interval + QStringLiteral("\nMoving it stops a running countdown"));
 }
 
