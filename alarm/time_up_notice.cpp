@@ -2,13 +2,15 @@
 
 namespace app {
 
-// The desktop hears of an alarm that plays: a notification naming the list's entry, whose
-// action does what Stop Alarm does, and the window's urgency hint.
+// The desktop hears of an alarm that plays: a notification naming the interval and the list's
+// entry, whose actions do what Stop Alarm does or start the countdown again, and the window's
+// urgency hint.
 void Form1::announceTimeUp() {
     if (AlarmPlaying != flagTrue) return;
     timeUpAnnounced_ = true;
     const QListWidgetItem* entry = List1->item(List1->ListIndex());
-    system_.announceTimeUp(*this, entry ? entry->text() : QString(), [this] { Command4_Click(); });
+    system_.announceTimeUp(*this, {entry ? entry->text() : QString(), ranOut_.minutes,
+                                   [this] { Command4_Click(); }, [this] { startAgain(); }});
 }
 
 void Form1::withdrawTimeUp() {

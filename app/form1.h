@@ -32,6 +32,16 @@ public:
     void Timer1form1_Timer();
     void Command4_Click();
 
+    // A countdown asked for from outside the window (the command line, a launcher action, the
+    // session bus), done as the user would: the alarm named as in the list is chosen (none named:
+    // the chosen one is kept, or with none chosen the first), the slider is set to `minutes`, and
+    // Start Timer is pressed, so the window's refusals apply and show as its boxes. A value the
+    // window can't take (minutes outside 1-720, a name not in the list) changes nothing: the
+    // answer says why, one line; empty when the window took it. The controls are pressed once
+    // the caller has its answer, from the window's event loop: a box waits for the user, and the
+    // caller must not.
+    QString startCountdownFromDesktop(int minutes, const QString& alarmName);
+
 private:
     friend class Form1Probe;  // tests read the fields and run the procedures
 
@@ -103,6 +113,10 @@ private:
     void withdrawTimeUp();
     // The slider's tooltip: the interval it holds.
     void showIntervalTip();
+    // Chooses the list's entry `entry` (unless none), sets the slider to `minutes` and presses
+    // Start Timer, as the user would; and the time-up notice's Again, which first stops the alarm.
+    void startCountdownWith(int minutes, int entry);
+    void startAgain();
     // The last phase of Form_Load.
     void scanAlarms(QString& ShortPathBuffer);
     void scanAlarmFolder(const QString& folder, QString& ShortPathBuffer);
@@ -114,6 +128,11 @@ private:
     void createControls();
     void createConnections();
     bool timeUpAnnounced_ = false;  // the desktop was told, and the alarm has not stopped since
+    // The last countdown that ran out: its interval in minutes and the list's entry it played.
+    struct RanOut {
+        int minutes = 0;
+        int entry = platform::ListBox::noEntry;
+    } ranOut_;
 };
 
 }  // namespace app

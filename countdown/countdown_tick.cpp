@@ -14,6 +14,7 @@ void Form1::countdownTick() {
         static_cast<float>(platform::wholePart(EndSecond - static_cast<double>(t) / 1000.0));
     if (SecondsLeft <= 0 || SecondsSet <= 0) {
         // Expiry: the window comes back, the countdown resets and the alarm plays.
+        ranOut_ = {HScroll1->Value(), List1->ListIndex()};
         setWindowState(0);
         TimerRunning = flagFalse;
         Picture1->Cls();

@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "platform/controls/accessible_controls.h"
+#include "platform/time/interval_text.h"
 
 namespace app {
 
@@ -7,16 +8,10 @@ namespace app {
 // for its value.
 void Form1::showIntervalTip() {
     const int minutes = HScroll1->Value();
-    const int hours = minutes / 60;
-    QString interval;
-    if (hours == 0)
-        interval = QStringLiteral("%1 min").arg(minutes % 60);
-    else if (minutes % 60 == 0)
-        interval = QStringLiteral("%1 h").arg(hours);
-    else
-        interval = QStringLiteral("%1 h %2 min").arg(hours).arg(minutes % 60);
-    platform::setSpokenValue(HScroll1, interval);
-    if (minutes == 0) interval = QStringLiteral("Drag to set the countdown, up to 12 h");
+    platform::setSpokenValue(
+        HScroll1, minutes == 0 ? QStringLiteral("0 min") : platform::intervalText(minutes));
+    const QString interval = minutes == 0 ? QStringLiteral("Drag to set the countdown, up to 12 h")
+                                          : platform::intervalText(minutes);
     HScroll1->setToolTip(interval + QStringLiteral("\nMoving it stops a running countdown"));
 }
 

@@ -11,6 +11,14 @@ class QWidget;
 
 namespace platform {
 
+// A countdown that has run out, as the desktop is told of it, and what the user's answers run.
+struct TimeUp {
+    QString alarmName;                // the list's entry that plays
+    int minutes = 0;                  // the countdown's interval
+    std::function<void()> stopAlarm;  // what Stop Alarm does
+    std::function<void()> again;      // the same countdown with the same alarm, started anew
+};
+
 // What the window needs of the machine beyond its widgets. The desktop provides the real one;
 // tests put their own in its place.
 class System {
@@ -43,10 +51,9 @@ public:
     // the background when it is not; it may go a while after neither is the case.
     virtual void keepSoundReady(bool /*ready*/) {}
 
-    // The countdown has run out and the alarm `alarmName` plays: tells the user wherever they are,
-    // with a way to stop it that runs `stopAlarm`. Nothing waits for the desktop.
-    virtual void announceTimeUp(QWidget& /*window*/, const QString& /*alarmName*/,
-                                std::function<void()> /*stopAlarm*/) {}
+    // The countdown has run out and its alarm plays: tells the user wherever they are, with ways
+    // to stop the alarm and to start the same countdown again. Nothing waits for the desktop.
+    virtual void announceTimeUp(QWidget& /*window*/, TimeUp /*timeUp*/) {}
     // The alarm has stopped: the announcement is taken back.
     virtual void withdrawTimeUp() {}
 };

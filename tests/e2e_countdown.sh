@@ -2,7 +2,7 @@
 # The program as a user runs it, for one real minute: a copy beside its alarm, under a window
 # manager (openbox), with a sound server (PulseAudio, null sink) and a notification daemon (dunst)
 # on a private session bus. A one-minute countdown ends in the alarm, heard on the sink on time,
-# and in one "Time is up" notification that names it; Stop Alarm silences the alarm and takes the
+# and in one "1 min is up" notification that names it; Stop Alarm silences the alarm and takes the
 # notification back; closing the window ends the program. Runs inside with-dbus.sh and
 # with-pulse.sh. Usage: e2e_countdown.sh DESKCLOCK SOUND_WATCH [SCREENSHOT.png]
 set -euo pipefail
@@ -105,7 +105,7 @@ echo "first sound $((onset - pressed - 60000)) ms after the nominal end (press +
 # tick within the last second before it: from 1.5 s early to on time, plus the sound's way.
 ((onset - pressed >= 58400)) || fail "the alarm came early"
 ((onset - pressed <= 60500)) || fail "the alarm came late"
-grep -q 'string "Time is up"' "$work/monitor.log" || fail "no notification"
+grep -q 'string "1 min is up"' "$work/monitor.log" || fail "no notification"
 grep -q 'string "The alarm “Wake Up” is playing."' "$work/monitor.log" ||
     fail "the notification does not name the alarm"
 

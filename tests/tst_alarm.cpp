@@ -261,7 +261,7 @@ private slots:
         w->system.soundMissing = false;
         playbackReplies("10000", "5000");
         w->tick();
-        QCOMPARE(barPixels(), progress()->image().width() / 2);
+        QCOMPARE(barPixels(), 46);  // half of 1380 twips
     }
 
     void monitorDrawsHowFarThePieceHasPlayed_data() {

@@ -24,9 +24,8 @@ QDBusConnection noBus() {
 class DesktopFake : public FakeSystem {
 public:
     platform::TimeUpAnnouncer timeUp{&noBus};
-    void announceTimeUp(QWidget& window, const QString& alarmName,
-                        std::function<void()> stopAlarm) override {
-        timeUp.announce(window, alarmName, nullptr, std::move(stopAlarm));
+    void announceTimeUp(QWidget& window, platform::TimeUp timeUp) override {
+        this->timeUp.announce(window, std::move(timeUp), nullptr);
     }
     void withdrawTimeUp() override { timeUp.withdraw(); }
 };

@@ -1,7 +1,7 @@
-// What the desktop tells the user: the notification sent at the countdown's expiry, its Stop
-// Alarm action, its withdrawal, an expiry that plays the alarm all the same without a bus or a
-// service, and the tooltips. Runs on a private session bus (with-dbus.sh) with a stand-in
-// notification service.
+// What the desktop tells the user: the notification sent at the countdown's expiry, naming the
+// interval, its actions (Stop Alarm, Again, a plain click), its withdrawal, an expiry that plays
+// the alarm all the same without a bus or a service, and the tooltips. Runs on a private session
+// bus (with-dbus.sh) with a stand-in notification service.
 #include <QApplication>
 #include <QDBusArgument>
 #include <QDir>
@@ -33,10 +33,8 @@ public:
     platform::TimeUpAnnouncer timeUp;
 
     bool soundOutputMissing() override { return noSoundOutput; }
-    void announceTimeUp(QWidget& window, const QString& alarmName,
-                        std::function<void()> stopAlarm) override {
-        timeUp.announce(
-            window, alarmName, [this] { return soundOutputMissing(); }, std::move(stopAlarm));
+    void announceTimeUp(QWidget& window, platform::TimeUp timeUp) override {
+        this->timeUp.announce(window, std::move(timeUp), [this] { return soundOutputMissing(); });
     }
     void withdrawTimeUp() override { timeUp.withdraw(); }
 };
@@ -94,13 +92,13 @@ struct Window {
     void click(const char* button) {
         QTest::mouseClick(probe.control<QPushButton>(button), Qt::LeftButton);
     }
-    // A one-minute countdown from clock 0, then the tick at which it has run out.
-    void expire() {
-        probe.control<platform::HScrollBar>("HScroll1")->setValue(1);
+    // A countdown of `minutes` from clock 0, then the tick at which it has run out.
+    void expire(int minutes = 1) {
+        probe.control<platform::HScrollBar>("HScroll1")->setValue(minutes);
         system.clockMs = 0;
         click("Command1");
         system.sent.clear();
-        system.clockMs = 60'000;
+        system.clockMs = minutes * 60'000;
         form.Timer1form1_Timer();
     }
 };
@@ -138,14 +136,15 @@ private slots:
         icon.fill(Qt::red);
         window.form.setWindowIcon(icon);
         window.expire();
-        QStringList sent = window.expirySent();
-        if (noSoundOutput) sent.removeLast();  // the well says so in place of the bar
-        QCOMPARE(window.system.sent, sent);
+        // Without sound output the playback monitor asks the piece nothing.
+        QCOMPARE(window.system.sent,
+                 noSoundOutput ? window.expirySent().mid(0, 2) : window.expirySent());
         QTRY_COMPARE(service.notified.size(), 1);
         const NotificationService::Notified& notice = service.notified.first();
-        QCOMPARE(notice.summary, QStringLiteral("Time is up"));
+        QCOMPARE(notice.summary, QStringLiteral("1 min is up"));
         QCOMPARE(notice.body, body);
-        QCOMPARE(notice.actions, (QStringList{"stop", "Stop Alarm"}));
+        QCOMPARE(notice.actions, (QStringList{"stop", "Stop Alarm", "again", "Again", "default",
+                                              "Show the clock"}));
         QCOMPARE(notice.appName, QStringLiteral("deskclock"));
         QCOMPARE(notice.appIcon, QStringLiteral("deskclock"));
         QCOMPARE(notice.replacesId, 0U);
@@ -185,7 +184,7 @@ private slots:
         NotificationService service;
         service.capabilities = {QStringLiteral("actions"), capability};
         platform::DesktopNotification notification;
-        notification.show({"Time is up", "Rock & Roll <live>", "Stop Alarm", {}}, [] {});
+        notification.show({"Time is up", "Rock & Roll <live>", {{"stop", "Stop Alarm"}}, {}}, {});
         QTRY_COMPARE(service.notified.size(), 1);
         QCOMPARE(service.notified.first().body, body);
     }
@@ -208,16 +207,41 @@ private slots:
         QVERIFY(service.closed.isEmpty());
     }
 
-    // Only the action stops the alarm: a click on the notice itself ("default") does not.
-    void actionStopsTheAlarm_data() {
+    // The summary names the countdown that ran out, as the slider's tooltip names an interval.
+    void noticeNamesTheInterval_data() {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("1 min") << 1 << QStringLiteral("1 min is up");
+        QTest::newRow("25 min") << 25 << QStringLiteral("25 min are up");
+        QTest::newRow("60 min") << 60 << QStringLiteral("1 h is up");
+        QTest::newRow("85 min") << 85 << QStringLiteral("1 h 25 min are up");
+        QTest::newRow("720 min") << 720 << QStringLiteral("12 h are up");
+    }
+    void noticeNamesTheInterval() {
+        QFETCH(int, minutes);
+        QFETCH(QString, summary);
+        NotificationService service;
+        Window window;
+        window.expire(minutes);
+        QTRY_COMPARE(service.notified.size(), 1);
+        QCOMPARE(service.notified.first().summary, summary);
+    }
+
+    // Only Stop Alarm and Again stop the alarm; Again then starts the countdown anew. A click on
+    // the notice itself ("default") and a key the notice does not have leave the alarm playing.
+    void actionsStopTheAlarm_data() {
         QTest::addColumn<QString>("actionKey");
         QTest::addColumn<bool>("stops");
-        QTest::newRow("Stop Alarm") << QStringLiteral("stop") << true;
-        QTest::newRow("the notice clicked") << QStringLiteral("default") << false;
+        QTest::addColumn<bool>("counts");  // a countdown runs afterwards
+        QTest::newRow("Stop Alarm") << QStringLiteral("stop") << true << false;
+        QTest::newRow("Again") << QStringLiteral("again") << true << true;
+        QTest::newRow("the notice clicked") << QStringLiteral("default") << false << false;
+        QTest::newRow("a key it does not have") << QStringLiteral("snooze") << false << false;
     }
-    void actionStopsTheAlarm() {
+    void actionsStopTheAlarm() {
         QFETCH(QString, actionKey);
         QFETCH(bool, stops);
+        QFETCH(bool, counts);
         NotificationService service;
         Window window;
         window.expire();
@@ -233,6 +257,83 @@ private slots:
             QCOMPARE(window.probe.AlarmPlaying(), std::int16_t(-1));
             QVERIFY(window.system.sent.isEmpty());
         }
+        QCOMPARE(window.probe.TimerRunning(), counts ? std::int16_t(-1) : std::int16_t(0));
+    }
+
+    // Again is Stop Alarm, then the slider set to the countdown that ran out, the alarm it played
+    // chosen, and Start Timer: whatever was chosen or played since, the next expiry plays the
+    // same alarm after the same interval, and says so again.
+    void againStartsTheSameCountdown_data() {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("since");
+        QTest::newRow("at once") << 25 << QString();
+        QTest::newRow("another alarm chosen") << 85 << QStringLiteral("choose second");
+        QTest::newRow("the next piece playing") << 1 << QStringLiteral("next piece");
+    }
+    void againStartsTheSameCountdown() {
+        QFETCH(int, minutes);
+        QFETCH(QString, since);
+        NotificationService service;
+        Window window;
+        window.expire(minutes);
+        QTRY_COMPARE(service.notified.size(), 1);
+        auto* list = window.probe.control<platform::ListBox>("List1");
+        if (since == QLatin1String("choose second")) {
+            list->setListIndex(0);
+        } else if (since == QLatin1String("next piece")) {
+            window.system.replies[QStringLiteral("status midi length")] = "100";
+            window.system.replies[QStringLiteral("status midi position")] = "100";
+            window.form.Timer1form1_Timer();
+            window.system.replies.clear();
+            QCOMPARE(window.system.sent.last(), QStringLiteral("play midi"));
+            QTRY_COMPARE(service.notified.size(), 2);
+        }
+        if (!since.isEmpty())
+            QCOMPARE(window.probe.AlarmFile(), window.folder.filePath("second.mid"));
+        const qsizetype notices = service.notified.size();
+        window.system.sent.clear();
+        service.invoke(1, QStringLiteral("again"));
+        QTRY_COMPARE(window.probe.TimerRunning(), std::int16_t(-1));
+        QCOMPARE(window.system.sent, (QStringList{"stop midi", "close midi"}));
+        QCOMPARE(window.probe.control<platform::HScrollBar>("HScroll1")->Value(), minutes);
+        QCOMPARE(window.probe.SecondsSet(), float(minutes * 60));
+        QCOMPARE(list->ListIndex(), std::int16_t(1));
+        QCOMPARE(window.probe.AlarmFile(), window.folder.filePath("wake up.mid"));
+        QCOMPARE(window.system.messages, QStringList());
+        QTRY_COMPARE(service.closed, QList<uint>{1});
+        // The same countdown runs out in turn.
+        window.system.sent.clear();
+        window.system.clockMs += minutes * 60'000;
+        window.form.Timer1form1_Timer();
+        QCOMPARE(window.system.sent, window.expirySent());
+        QTRY_COMPARE(service.notified.size(), notices + 1);
+        QCOMPARE(service.notified.last().summary, service.notified.first().summary);
+        QCOMPARE(service.notified.last().body, service.notified.first().body);
+    }
+
+    // A plain click on the notice brings the window back, from behind another window or from
+    // its minimised state; the alarm goes on.
+    void clickBringsTheWindowBack_data() {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("behind another window") << false;
+        QTest::newRow("minimised") << true;
+    }
+    void clickBringsTheWindowBack() {
+        QFETCH(bool, minimised);
+        NotificationService service;
+        Window window;
+        window.expire();
+        QTRY_COMPARE(service.notified.size(), 1);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &other);
+        if (minimised) window.form.setWindowState(Qt::WindowMinimized);
+        service.invoke(1, QStringLiteral("default"));
+        QTRY_COMPARE(QApplication::activeWindow(), &window.form);
+        QVERIFY(!window.form.isMinimized());
+        QCOMPARE(window.probe.AlarmPlaying(), std::int16_t(-1));
+        QVERIFY(service.closed.isEmpty());
     }
 
     void stopAlarmClosesTheNotification() {

@@ -17,10 +17,16 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
-const QString kActionKey = QStringLiteral("stop");
 
 QDBusMessage call(const QString& method) {
     return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+}
+
+// Notify's actions: each key followed by its label.
+QStringList actionList(const QList<NoticeAction>& actions) {
+    QStringList list;
+    for (const NoticeAction& action : actions) list << action.key << action.label;
+    return list;
 }
 
 // The pixels of the "image-data" hint: 8-bit RGBA rows, sent with the notice so that the service
@@ -68,7 +74,7 @@ DesktopNotification::~DesktopNotification() {
     if (shownId_ != 0) sendClose(shownId_);
 }
 
-void DesktopNotification::show(const Notice& notice, std::function<void()> onAction) {
+void DesktopNotification::show(const Notice& notice, ActionHandlers onAction) {
     // Also when the user has dismissed it: the same notice is not shown again.
     const bool sent = wantedSerial_ != 0 && wanted_ == notice;
     wanted_ = notice;
@@ -89,7 +95,7 @@ void DesktopNotification::show(const Notice& notice, std::function<void()> onAct
 
 void DesktopNotification::close() {
     wanted_.reset();
-    onAction_ = nullptr;
+    onAction_.clear();
     wantedSerial_ = 0;
     if (shownId_ != 0) sendClose(shownId_);
     shownId_ = 0;
@@ -158,7 +164,7 @@ void DesktopNotification::sendNotify() {
                          ImageData{wanted_->image.convertToFormat(QImage::Format_RGBA8888)}));
     notify << QStringLiteral("deskclock") << shownId_ << QStringLiteral("deskclock")
            << wanted_->summary << (markup_ ? wanted_->body.toHtmlEscaped() : wanted_->body)
-           << QStringList{kActionKey, wanted_->actionLabel} << hints
+           << actionList(wanted_->actions) << hints
            << 0;  // never expires: the alarm plays until it is stopped
     const std::uint64_t serial = ++serial_;
     wantedSerial_ = serial;
@@ -198,8 +204,10 @@ void DesktopNotification::sendClose(uint id) {
 }
 
 void DesktopNotification::actionInvoked(uint id, const QString& actionKey) {
-    if (id == 0 || id != shownId_ || actionKey != kActionKey || !onAction_) return;
-    const std::function<void()> action = onAction_;  // the action may close the notice
+    if (id == 0 || id != shownId_) return;
+    const auto handler = onAction_.find(actionKey);
+    if (handler == onAction_.end() || !handler->second) return;
+    const std::function<void()> action = handler->second;  // the action may close the notice
     action();
 }
 

@@ -2,10 +2,12 @@
 
 #include <QDBusConnection>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,17 +19,25 @@ class QDBusPendingCallWatcher;
 
 namespace platform {
 
-// What a notification says, the label of its one action, and its image (the program's icon).
+// One of a notice's actions: the key the service sends back and the label it shows. The key
+// "default" is a plain click on the notice itself.
+struct NoticeAction {
+    QString key;
+    QString label;
+    bool operator==(const NoticeAction&) const = default;
+};
+
+// What a notification says, its actions in the order shown, and its image (the program's icon).
 struct Notice {
     QString summary;
     QString body;
-    QString actionLabel;
+    QList<NoticeAction> actions;
     QImage image;
     bool operator==(const Notice&) const = default;
 };
 
 // One notification at a time through the desktop's notification service
-// (org.freedesktop.Notifications on the session bus), with one action. The caller's thread never
+// (org.freedesktop.Notifications on the session bus), with its actions. The caller's thread never
 // waits for the bus: the connection is made on a helper thread and every call is asynchronous.
 // One Notify is on its way at a time: a change meanwhile is sent, with the id, once it is
 // answered, so a slow or hung service never ends up showing two notices.
@@ -37,12 +47,14 @@ class DesktopNotification : public QObject {
 
 public:
     using BusConnector = std::function<QDBusConnection()>;
+    // What each action's key runs.
+    using ActionHandlers = std::map<QString, std::function<void()>>;
     explicit DesktopNotification(BusConnector connectBus = &QDBusConnection::sessionBus);
     ~DesktopNotification() override;
 
-    // Shows the notice in place of the one shown, unless it is the same; `onAction` runs when the
-    // user picks its action.
-    void show(const Notice& notice, std::function<void()> onAction);
+    // Shows the notice in place of the one shown, unless it is the same; when the user picks one of
+    // its actions, the handler of that action's key runs.
+    void show(const Notice& notice, ActionHandlers onAction);
     // Takes the notice back, also one whose showing the service has not answered yet.
     void close();
 
@@ -73,7 +85,7 @@ private:
     std::optional<QDBusConnection> bus_;
     std::optional<Notice> wanted_;  // the notice that should be on screen
     std::optional<Notice> sent_;    // the notice of the last Notify
-    std::function<void()> onAction_;
+    ActionHandlers onAction_;
     std::uint64_t serial_ = 0;        // counts the Notify calls sent
     std::uint64_t wantedSerial_ = 0;  // the Notify whose notice should show; 0: none
     uint shownId_ = 0;                // the service's id of the notice on screen; 0: none

@@ -54,10 +54,8 @@ void DesktopSystem::messageBox(QWidget& owner, const QString& text) {
     showOwnedMessageBox(owner, QApplication::applicationName(), text);
 }
 
-void DesktopSystem::announceTimeUp(QWidget& window, const QString& alarmName,
-                                   std::function<void()> stopAlarm) {
-    timeUp_.announce(
-        window, alarmName, [this] { return soundOutputMissing(); }, std::move(stopAlarm));
+void DesktopSystem::announceTimeUp(QWidget& window, TimeUp timeUp) {
+    timeUp_.announce(window, std::move(timeUp), [this] { return soundOutputMissing(); });
 }
 
 void DesktopSystem::withdrawTimeUp() {

@@ -25,8 +25,7 @@ public:
     float screenWidthTwips() override;
     void messageBox(QWidget& owner, const QString& text) override;
     void end() override;
-    void announceTimeUp(QWidget& window, const QString& alarmName,
-                        std::function<void()> stopAlarm) override;
+    void announceTimeUp(QWidget& window, TimeUp timeUp) override;
     void withdrawTimeUp() override;
 
 private:

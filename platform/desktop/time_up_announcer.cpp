@@ -3,7 +3,25 @@
 #include <QApplication>
 #include <QWindow>
 
+#include "platform/desktop/window_activation.h"
+#include "platform/time/interval_text.h"
+
 namespace platform {
+
+namespace {
+
+const QString kStop = QStringLiteral("stop");
+const QString kAgain = QStringLiteral("again");
+const QString kDefault = QStringLiteral("default");  // a plain click on the notice
+
+// "25 min are up", "1 h is up".
+QString summary(int minutes) {
+    if (minutes <= 0) return QStringLiteral("Time is up");
+    const bool one = minutes == 1 || minutes == 60;
+    return intervalText(minutes) + (one ? QStringLiteral(" is up") : QStringLiteral(" are up"));
+}
+
+}  // namespace
 
 TimeUpAnnouncer::TimeUpAnnouncer(DesktopNotification::BusConnector connectBus)
     : notification_(std::move(connectBus)) {
@@ -11,13 +29,11 @@ TimeUpAnnouncer::TimeUpAnnouncer(DesktopNotification::BusConnector connectBus)
     QObject::connect(&soundWatch_, &QTimer::timeout, &notification_, [this] { showNotice(); });
 }
 
-void TimeUpAnnouncer::announce(QWidget& window, const QString& alarmName, SoundCheck soundMissing,
-                               std::function<void()> stopAlarm) {
+void TimeUpAnnouncer::announce(QWidget& window, TimeUp timeUp, SoundCheck soundMissing) {
     window_ = &window;
-    alarmName_ = alarmName;
+    timeUp_ = std::move(timeUp);
     icon_ = window.windowIcon().pixmap(48).toImage();
     soundMissing_ = std::move(soundMissing);
-    stopAlarm_ = std::move(stopAlarm);
     // Until the window is activated; an active window is left alone.
     QApplication::alert(&window);
     showNotice();
@@ -26,9 +42,15 @@ void TimeUpAnnouncer::announce(QWidget& window, const QString& alarmName, SoundC
 
 // The same notice again sends nothing.
 void TimeUpAnnouncer::showNotice() {
-    Notice shown = notice(alarmName_, soundMissing_ && soundMissing_());
+    Notice shown = notice(timeUp_.minutes, timeUp_.alarmName, soundMissing_ && soundMissing_());
     shown.image = icon_;
-    notification_.show(shown, stopAlarm_);
+    notification_.show(shown, {{kStop, timeUp_.stopAlarm},
+                               {kAgain, timeUp_.again},
+                               {kDefault, [this] { activateWindow(); }}});
+}
+
+void TimeUpAnnouncer::activateWindow() {
+    if (window_) raiseAndActivate(*window_);
 }
 
 void TimeUpAnnouncer::withdraw() {
@@ -40,10 +62,10 @@ void TimeUpAnnouncer::withdraw() {
         QMetaObject::invokeMethod(window_->windowHandle(), "_q_clearAlert");
     window_ = nullptr;
     soundMissing_ = nullptr;
-    stopAlarm_ = nullptr;
+    timeUp_ = TimeUp();
 }
 
-Notice TimeUpAnnouncer::notice(const QString& alarmName, bool soundMissing) {
+Notice TimeUpAnnouncer::notice(int minutes, const QString& alarmName, bool soundMissing) {
     const QString alarm = alarmName.isEmpty()
                               ? QStringLiteral("The alarm")
                               : QStringLiteral("The alarm \u201C%1\u201D").arg(alarmName);
@@ -52,7 +74,10 @@ Notice TimeUpAnnouncer::notice(const QString& alarmName, bool soundMissing) {
                                                     "no sound output. It plays as soon "
                                                     "as there is one.")
                                       : alarm + QStringLiteral(" is playing.");
-    return {QStringLiteral("Time is up"), body, QStringLiteral("Stop Alarm"), QImage()};
+    QList<NoticeAction> actions{{kStop, QStringLiteral("Stop Alarm")}};
+    if (minutes > 0) actions.append({kAgain, QStringLiteral("Again")});
+    actions.append({kDefault, QStringLiteral("Show the clock")});
+    return {summary(minutes), body, actions, QImage()};
 }
 
 }  // namespace platform

@@ -7,11 +7,13 @@
 #include <functional>
 
 #include "platform/desktop/desktop_notification.h"
+#include "platform/system.h"
 
 namespace platform {
 
 // Tells the user that a countdown has run out wherever they are: a desktop notification naming
-// the alarm, whose action stops it, and the window's urgency hint (the window manager's
+// the interval and the alarm, whose actions stop the alarm or start the same countdown again and
+// whose plain click brings the window back, and the window's urgency hint (the window manager's
 // demands-attention state), which the window manager shows on the task bar or pager.
 class TimeUpAnnouncer {
 public:
@@ -20,24 +22,24 @@ public:
         DesktopNotification::BusConnector connectBus = &QDBusConnection::sessionBus);
 
     // While announced, the notification follows whether the alarm can sound, checked each second.
-    void announce(QWidget& window, const QString& alarmName, SoundCheck soundMissing,
-                  std::function<void()> stopAlarm);
+    void announce(QWidget& window, TimeUp timeUp, SoundCheck soundMissing);
     // The alarm has stopped: the notification goes and the hint is cleared.
     void withdraw();
 
-    // The notification's text for an alarm, and whether it can sound right now.
-    static Notice notice(const QString& alarmName, bool soundMissing);
+    // The notification's text and actions for a countdown of `minutes` whose alarm is
+    // `alarmName`, and whether it can sound right now. Without an interval there is no Again.
+    static Notice notice(int minutes, const QString& alarmName, bool soundMissing);
 
 private:
     void showNotice();
+    void activateWindow();
 
     DesktopNotification notification_;
     QTimer soundWatch_;
     QPointer<QWidget> window_;
-    QString alarmName_;
+    TimeUp timeUp_;
     QImage icon_;
     SoundCheck soundMissing_;
-    std::function<void()> stopAlarm_;
 };
 
 }  // namespace platform
