@@ -13,10 +13,16 @@ namespace app {
 // What main does next.
 struct CommandLine {
     enum class Next { StartClock, Exit };
+    // What the clock is asked to do once its window is up (the running clock's, when there is
+    // one in the session): nothing more, a countdown, or Stop Alarm.
+    enum class Request { None, Countdown, StopAlarm };
     Next next = Next::StartClock;
     int exitCode = 0;       // with Exit: 0 answered, 1 no display, 2 a wrong command line
     std::string output;     // for standard output (--help, --version)
     std::string errorLine;  // one line for standard error, with its newline
+    Request request = Request::None;
+    int minutes = 0;        // with Countdown: 1 to 720
+    std::string alarmName;  // with Countdown: as the list shows it; empty: the chosen alarm
 };
 
 // The environment variable's value, or nullptr when unset (std::getenv in the program).

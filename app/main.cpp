@@ -10,12 +10,37 @@
 #include "app/form1.h"
 #include "platform/desktop/desktop_session.h"
 #include "platform/desktop/desktop_system.h"
+#include "platform/desktop/session_instance.h"
+#include "platform/desktop/window_activation.h"
 #include "platform/log/categories.h"
 #include "platform/threads/helper_thread.h"
 
 namespace {
 
-int runClock(int argc, char* argv[]) {
+using platform::SessionInstance;
+
+SessionInstance::Request handedOver(const app::CommandLine& command) {
+    SessionInstance::Request request;
+    if (command.request == app::CommandLine::Request::Countdown) {
+        request.kind = SessionInstance::Request::Kind::Countdown;
+        request.minutes = command.minutes;
+        request.alarmName = QString::fromStdString(command.alarmName);
+    } else if (command.request == app::CommandLine::Request::StopAlarm) {
+        request.kind = SessionInstance::Request::Kind::StopAlarm;
+    }
+    return request;
+}
+
+// What the command line asks of this clock, once its window is up and its list read.
+void carryOut(const app::CommandLine& command, app::Form1& window) {
+    if (command.request == app::CommandLine::Request::StopAlarm) window.Command4_Click();
+    if (command.request != app::CommandLine::Request::Countdown) return;
+    const QString refused = window.startCountdownFromDesktop(
+        command.minutes, QString::fromStdString(command.alarmName));
+    if (!refused.isEmpty()) std::fprintf(stderr, "deskclock: %s\n", qUtf8Printable(refused));
+}
+
+int runClock(int argc, char* argv[], const app::CommandLine& command) {
     platform::prepareDesktopSession();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("deskclock"));
@@ -33,8 +58,26 @@ int runClock(int argc, char* argv[]) {
         QCoreApplication::exit(0);
     });
     app::Form1 window(system);
+    // One clock a session: a later start hands its request to the first and ends.
+    SessionInstance instance;
+    const SessionInstance::Claim claim =
+        instance.claim({[&window] { platform::raiseAndActivate(window); },
+                        [&window](int minutes, const QString& alarm) {
+                            return window.startCountdownFromDesktop(minutes, alarm);
+                        },
+                        [&window] { window.Command4_Click(); }});
+    if (claim == SessionInstance::Claim::Taken) {
+        const SessionInstance::HandOver handed = instance.handOver(handedOver(command));
+        if (handed.outcome == SessionInstance::HandOver::Outcome::Done) return 0;
+        if (handed.outcome == SessionInstance::HandOver::Outcome::Refused) {
+            std::fprintf(stderr, "deskclock: %s\n", qUtf8Printable(handed.message));
+            return 2;
+        }
+        // The running clock did not answer: this one is a clock of its own.
+    }
     window.Load();
     if (ended) return 0;
+    carryOut(command, window);
     return QApplication::exec();
 }
 
@@ -51,7 +94,7 @@ int main(int argc, char* argv[]) {
         return command.exitCode;
     }
     platform::useProgramMessagePattern();
-    const int code = runClock(argc, argv);
+    const int code = runClock(argc, argv, command);
     // A helper still waiting for a hung sound server or bus daemon would hold up the libraries'
     // clean-up at exit (QtDBus waits for its connections): the program ends without it.
     if (platform::HelperThread::leftBehind() > 0) {

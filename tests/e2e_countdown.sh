@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The program as a user runs it, for one real minute: a copy beside its alarm, under a window
+# The program as a user runs it, for one real minute: a copy beside its alarms, under a window
 # manager (openbox), with a sound server (PulseAudio, null sink) and a notification daemon (dunst)
-# on a private session bus. A one-minute countdown ends in the alarm, heard on the sink on time,
-# and in one "1 min is up" notification that names it; Stop Alarm silences the alarm and takes the
-# notification back; closing the window ends the program. Runs inside with-dbus.sh and
-# with-pulse.sh. Usage: e2e_countdown.sh DESKCLOCK SOUND_WATCH [SCREENSHOT.png]
+# on a private session bus. A second start from the command line hands a one-minute countdown
+# with the second alarm to the running clock and ends (a bad one changes nothing); the countdown
+# ends in that alarm, heard on the sink on time, and in one "1 min is up" notification that names
+# it; Stop Alarm silences the alarm and takes the notification back; closing the window ends the
+# program. Runs inside with-dbus.sh and with-pulse.sh.
+# Usage: e2e_countdown.sh DESKCLOCK SOUND_WATCH [SCREENSHOT.png]
 set -euo pipefail
 program=$1
 watch=$2
@@ -18,9 +20,10 @@ if ! command -v dunst >/dev/null; then
     exit 77
 fi
 
-# The program and its sound module with one alarm, "Wake Up": an organ chord, heard from its
-# first moment and still sounding when Stop Alarm is pressed.
+# The program and its sound module with two alarms, each an organ chord, heard from its first
+# moment and still sounding when Stop Alarm is pressed; the countdown asks for the second.
 copy_program "$program"
+organ_chord "$work/app/Morning.mid" 16
 organ_chord "$work/app/Wake Up.mid" 16
 
 start_xvfb 1024x768x24
@@ -88,11 +91,38 @@ sink_state() { tail -n 1 "$work/events" | cut -d' ' -f1; }
 start_clock "$work/app/deskclock"
 wait_drawn
 
-# The slider's right arrow (one minute), the first alarm of the list, then Start Timer.
-click HScroll1.right
-click List1.first
+# A start that asks for an alarm the list doesn't have: one line, exit 2, and the countdown's
+# column stays as it was over two ticks of the face.
+column() { import -window "$window" -crop "$(region Frame1)" +repage rgb:- 2>/dev/null | md5sum; }
+face() { import -window "$window" -crop "$(region Picture3)" +repage rgb:- 2>/dev/null | md5sum; }
+two_ticks() {
+    local faces=("$(face)") sum
+    for _ in $(seq 100); do
+        sum=$(face)
+        [[ $sum == "${faces[-1]}" ]] || faces+=("$sum")
+        ((${#faces[@]} >= 3)) && return 0
+        sleep 0.05
+    done
+    fail "the clock face stood still"
+}
+before=$(column)
+status=0
+"$work/app/deskclock" --countdown 1 --alarm "No Such Alarm" >"$work/refused.log" 2>&1 || status=$?
+((status == 2)) || fail "a start with an unknown alarm ended with $status: $(cat "$work/refused.log")"
+(($(wc -l <"$work/refused.log") == 1)) || fail "not one line: $(cat "$work/refused.log")"
+echo "refused: $(cat "$work/refused.log")"
+two_ticks
+[[ $(column) == "$before" ]] || fail "the refused start changed the countdown"
+
+# The countdown from a second start, which hands it over and ends.
 pressed=$(now_ms)
-click Command1
+"$work/app/deskclock" --countdown 1 --alarm "Wake Up" >"$work/second.log" 2>&1 ||
+    fail "the second start failed: $(cat "$work/second.log")"
+handed=$(($(now_ms) - pressed))
+echo "the second start handed its countdown over and ended in $handed ms"
+((handed <= 3000)) || fail "the second start took $handed ms"
+windows=$(xdotool search --onlyvisible --name "^${title}\$" | wc -l)
+((windows == 1)) || fail "$windows clock windows"
 
 for _ in $(seq 800); do
     [[ -n $(onset) ]] && (($(calls Notify) > 0)) && break
@@ -101,24 +131,17 @@ done
 [[ -n $(onset) ]] || fail "the alarm was never heard"
 onset=$(onset)
 echo "first sound $((onset - pressed - 60000)) ms after the nominal end (press + 60 s)"
-# The end second is the press rounded to a whole second plus 60, and the alarm comes on the first
-# tick within the last second before it: from 1.5 s early to on time, plus the sound's way.
-((onset - pressed >= 58400)) || fail "the alarm came early"
-((onset - pressed <= 60500)) || fail "the alarm came late"
+# The end second is the start rounded to a whole second plus 60, and the alarm comes on the first
+# tick within the last second before it: from 1.5 s early to on time, plus the second start's way
+# to the running clock and the sound's way.
+((onset - pressed >= 58000)) || fail "the alarm came early"
+((onset - pressed <= 61000)) || fail "the alarm came late"
 grep -q 'string "1 min is up"' "$work/monitor.log" || fail "no notification"
 grep -q 'string "The alarm “Wake Up” is playing."' "$work/monitor.log" ||
     fail "the notification does not name the alarm"
 
 # Two ticks more (the face changes twice): the alarm goes on, and nothing is sent again.
-face() { import -window "$window" -crop "$(region Picture3)" +repage rgb:- 2>/dev/null | md5sum; }
-faces=("$(face)")
-for _ in $(seq 100); do
-    sum=$(face)
-    [[ $sum == "${faces[-1]}" ]] || faces+=("$sum")
-    ((${#faces[@]} >= 3)) && break
-    sleep 0.05
-done
-((${#faces[@]} >= 3)) || fail "the clock face stood still after the alarm began"
+two_ticks
 sent_all
 (($(calls Notify) == 1)) || fail "$(calls Notify) notifications"
 [[ $(dunstctl count displayed) == 1 ]] || fail "dunst shows $(dunstctl count displayed) notifications"

@@ -42,6 +42,8 @@ private slots:
     void outcomes_data();
     void outcomes();
     void helpListsEveryOption();
+    void requests_data();
+    void requests();
 };
 
 void CommandLineTest::outcomes_data() {
@@ -100,6 +102,61 @@ void CommandLineTest::outcomes() {
     QCOMPARE(QString::fromStdString(command.errorLine), errorLine);
     QVERIFY(command.errorLine.find('\n') == std::string::npos ||
             command.errorLine.find('\n') == command.errorLine.size() - 1);
+}
+
+// What a start asks of the clock, and the values it refuses with one line (exit 2).
+void CommandLineTest::requests_data() {
+    using Request = app::CommandLine::Request;
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("request");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("alarm");
+    QTest::addColumn<QString>("refused");  // the start of the error line; empty: taken
+    const auto row = [](const char* name, QStringList arguments, Request request, int minutes,
+                        const char* alarm, const char* refused) {
+        QTest::newRow(name) << arguments << int(request) << minutes << QString::fromUtf8(alarm)
+                            << QString::fromUtf8(refused);
+    };
+    row("none", {}, Request::None, 0, "", "");
+    row("countdown", {"--countdown", "25"}, Request::Countdown, 25, "", "");
+    row("countdown with an alarm", {"--countdown", "1", "--alarm", "tone b"}, Request::Countdown, 1,
+        "tone b", "");
+    row("alarm first", {"--alarm", "tone b", "--countdown", "720"}, Request::Countdown, 720,
+        "tone b", "");
+    row("stop the alarm", {"--stop-alarm"}, Request::StopAlarm, 0, "", "");
+    row("zero minutes", {"--countdown", "0"}, Request::None, 0, "",
+        "deskclock: a countdown is 1 to 720 minutes, not '0'");
+    row("too long", {"--countdown", "721"}, Request::None, 0, "",
+        "deskclock: a countdown is 1 to 720 minutes, not '721'");
+    row("not a number", {"--countdown", "5m"}, Request::None, 0, "",
+        "deskclock: a countdown is 1 to 720 minutes, not '5m'");
+    row("negative", {"--countdown", "-5"}, Request::None, 0, "",
+        "deskclock: a countdown is 1 to 720 minutes, not '-5'");
+    row("no minutes", {"--countdown"}, Request::None, 0, "",
+        "deskclock: a value is missing after '--countdown'");
+    row("an alarm alone", {"--alarm", "tone b"}, Request::None, 0, "",
+        "deskclock: --alarm goes with --countdown, not alone: 'tone b'");
+    row("countdown and stop", {"--countdown", "5", "--stop-alarm"}, Request::None, 0, "",
+        "deskclock: --countdown can't go with '--stop-alarm'");
+}
+
+void CommandLineTest::requests() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, request);
+    QFETCH(int, minutes);
+    QFETCH(QString, alarm);
+    QFETCH(QString, refused);
+    const app::CommandLine command = read(arguments, {QStringLiteral("DISPLAY=:0")});
+    if (!refused.isEmpty()) {
+        QCOMPARE(command.exitCode, 2);
+        QVERIFY2(QString::fromStdString(command.errorLine).startsWith(refused),
+                 command.errorLine.c_str());
+        return;
+    }
+    QVERIFY(command.next == Next::StartClock);
+    QCOMPARE(int(command.request), request);
+    QCOMPARE(command.minutes, minutes);
+    QCOMPARE(QString::fromStdString(command.alarmName), alarm);
 }
 
 // Each option the parser takes is in the help with its text, and the help fits 80 columns.

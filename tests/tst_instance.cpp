@@ -17,6 +17,7 @@
 #include "platform/desktop/window_activation.h"
 #include "support/fake_system.h"
 #include "support/form1_probe.h"
+#include "support/warnings.h"
 
 using app::Form1Probe;
 using platform::SessionInstance;
@@ -37,28 +38,6 @@ struct Start {
     QDBusConnection bus() const {
         return QDBusConnection::connectToBus(QDBusConnection::SessionBus, connection);
     }
-};
-
-QDBusConnection noBus() {
-    return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                         QStringLiteral("no-bus"));
-}
-
-// Warnings said while it lives.
-class Warnings {
-public:
-    Warnings() {
-        said.clear();
-        previous_ = qInstallMessageHandler(&Warnings::record);
-    }
-    ~Warnings() { qInstallMessageHandler(previous_); }
-    static inline QStringList said;
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg) said << text;
-    }
-    QtMessageHandler previous_;
 };
 
 // The running clock: its window beside the alarms `names`, none chosen, with the tick left to the

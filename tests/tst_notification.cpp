@@ -19,6 +19,7 @@
 #include "support/fake_system.h"
 #include "support/form1_probe.h"
 #include "support/notification_service.h"
+#include "support/warnings.h"
 
 using app::Form1Probe;
 
@@ -42,25 +43,6 @@ public:
 QDBusConnection sessionBus() {
     return QDBusConnection::sessionBus();
 }
-QDBusConnection noBus() {
-    return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                         QStringLiteral("no-bus"));
-}
-
-// Warnings said while it lives.
-class Warnings {
-public:
-    Warnings() { previous_ = qInstallMessageHandler(&Warnings::record); }
-    ~Warnings() { qInstallMessageHandler(previous_); }
-    static inline QStringList said;
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg) said << text;
-    }
-    QtMessageHandler previous_;
-};
-
 // The window started beside two alarms, "second" and "wake up", with "wake up" chosen and the
 // tick left to the test.
 struct Window {
@@ -485,7 +467,6 @@ private slots:
     void expiryWithoutServicePlaysAndWarnsOnce() {
         QFETCH(bool, bus);
         Warnings warnings;
-        Warnings::said.clear();
         Window window(bus ? &sessionBus : &noBus);
         for (int round = 0; round < 2; ++round) {
             window.expire();

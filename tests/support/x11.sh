@@ -147,6 +147,7 @@ close_window() {
 # control's own. The window's outside measures 10610 x 3495 twips: the three frames' widths and
 # 200, the frames' height and 450.
 declare -A controls=(
+    [Frame1]='7200 0 1590 3045'         # the countdown's column: slider, numbers, buttons, bar
     [Picture3]='120 240 6975 1695'      # the time of day
     [Picture4]='120 2040 6975 855'      # the date
     [HScroll1]='7320 320 1380 250'      # the slider
