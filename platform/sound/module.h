@@ -6,7 +6,8 @@
 #include "platform/sound/log.h"
 
 // The sound module's entry points. The program loads the module (FluidSynth and all it brings)
-// on its sound thread once its window is up, so that start-up does not wait for those libraries.
+// on its sound thread when a countdown starts or an alarm plays, so that a clock that only shows
+// the time neither waits for those libraries nor holds them.
 
 namespace sound {
 // What the program and the module must agree on: sound::Backend, sound::Log and the entry points

@@ -122,7 +122,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
-    std::thread thread_;  // last: it starts once everything it uses is there
+    std::thread thread_;  // started once the file is open; joined before the file is finished
 };
 
 }  // namespace
