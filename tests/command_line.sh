@@ -46,7 +46,8 @@ MANWIDTH=200 man -l "$manual" 2>/dev/null | col -b |
 echo "options: $(tr '\n' ' ' <"$work/help-options")"
 [[ -s $work/help-options ]] || fail "--help lists no option"
 diff "$work/help-options" "$work/manual-options" || fail "--help and deskclock(1) list different options"
-# The manual page quotes the line the program writes without a display.
-MANWIDTH=200 man -l "$manual" 2>/dev/null | col -b | grep -qF "$no_display" ||
+# The manual page quotes the line the program writes without a display (grep reads it all: an
+# early exit would break the pipe under pipefail).
+MANWIDTH=200 man -l "$manual" 2>/dev/null | col -b | grep -F "$no_display" >/dev/null ||
     fail "deskclock(1) does not quote the line without a display"
 echo "ok"
