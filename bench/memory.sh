@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The real program under Xvfb, against the private PulseAudio server it is run under
 # (tests/with-pulse.sh), driven by clicks on its controls:
-#   memory RUNS: resident and proportional memory, threads and whether any FluidSynth library is
-#     mapped, at four moments of one run: idle (30 s after start), a countdown running, an alarm
-#     playing, and 90 s after Stop Alarm. Prints "STATE RSS-KiB PSS-KiB THREADS FLUID-MAPPINGS".
-#   onsets RUNS: Play Alarm pressed in a program just started, nothing loaded (cold), and pressed
-#     again after Stop Alarm (warm), to the first sound at the sink. Prints "cold MS" and "warm MS".
+#   memory RUNS: resident, proportional and private memory, threads and whether any FluidSynth
+#     library is mapped, at four moments of one run: idle (30 s after start), a countdown running,
+#     an alarm playing, and 90 s after Stop Alarm. A bare Qt label runs beside the program, as one
+#     other Qt program on a desktop does, so that Qt's libraries are shared as they are there; what
+#     else the machine runs may share more. Prints "STATE RSS PSS THREADS FLUID-MAPPINGS USS" (KiB).
+#   onsets RUNS: Play Alarm pressed in a program just started, nothing loaded (cold), pressed
+#     again 3 s after Stop Alarm (warm), and once more as soon as the sink is silent after Stop
+#     Alarm (again), to the first sound at the sink. Prints "cold MS", "warm MS" and "again MS".
 # Usage: memory.sh memory|onsets BUILD WORK PIECE.mid RUNS
 set -euo pipefail
 mode=$1 build=$2 work=$3 piece=$4 runs=$5
@@ -29,12 +32,19 @@ parec --raw --latency-msec=10 --format=s16le --rate=44100 --channels=2 --device=
 helper_pids+=($!)
 sleep 3 # a fresh sink and recorder settle
 
-# RSS and PSS in KiB, the threads, and the lines of the memory map that name FluidSynth.
+# RSS and PSS in KiB, the threads, and the lines of the memory map that name FluidSynth. With
+# SMAPS_DIR set, the memory map and the threads' names at each moment are kept there.
 footprint() {
+    if [[ -n ${SMAPS_DIR:-} ]]; then
+        cp "/proc/$clock_pid/smaps" "$SMAPS_DIR/$1.smaps"
+        cat /proc/"$clock_pid"/task/*/comm >"$SMAPS_DIR/$1.threads"
+    fi
     echo "$1 $(awk '$1 == "VmRSS:" {print $2}' "/proc/$clock_pid/status")" \
         "$(awk '$1 == "Pss:" {print $2}' "/proc/$clock_pid/smaps_rollup")" \
         "$(awk '$1 == "Threads:" {print $2}' "/proc/$clock_pid/status")" \
-        "$(grep -c fluidsynth "/proc/$clock_pid/maps" || true)"
+        "$(grep -c fluidsynth "/proc/$clock_pid/maps" || true)" \
+        "$(awk '$1 ~ /^Private_(Clean|Dirty):$/ {kib += $2} END {print kib}' \
+            "/proc/$clock_pid/smaps_rollup")"
 }
 # The first sound at the sink at or after a time (ms), waited for up to 10 s.
 sound_after() {
@@ -78,15 +88,17 @@ stop() {
 memory_run() {
     local started=$SECONDS
     start
+    "$build/bench/bench_qt_label" >/dev/null 2>&1 &
+    helper_pids+=($!)
     (((SECONDS - started) < 30)) && sleep $((30 - (SECONDS - started)))
     footprint idle
     click HScroll1.right # a minute
+    click List1.first    # the alarm
     click Command1       # Start Timer
     wait_synthesizer
     sleep 5
     footprint countdown
     click Command2 # Stop Timer
-    click List1.first
     play_alarm_onset >/dev/null
     sleep 5
     footprint alarm
@@ -94,6 +106,8 @@ memory_run() {
     sleep 90
     grep -q 'synthesizer released' "$work/clock.log" || echo "no release logged" >&2
     footprint after
+    { kill "${helper_pids[-1]}" && wait "${helper_pids[-1]}"; } 2>/dev/null || true
+    unset 'helper_pids[-1]'
     stop
 }
 
@@ -105,8 +119,12 @@ onset_run() {
     sleep 2
     click Command4
     wait_silent
-    sleep 1
+    sleep 3
     echo "warm $(play_alarm_onset)"
+    sleep 2
+    click Command4
+    wait_silent
+    echo "again $(play_alarm_onset)"
     click Command4
     stop
 }

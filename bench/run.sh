@@ -142,8 +142,9 @@ $(ratio "$(col deskclock 2 | median)" "$(col qtlabel 2 | median)") of its), \
 idle CPU $(ratio "$(col deskclock 5 | median)" "$(col xclock 5 | median)")"
 
 fi
-# The program's memory from outside at four moments, and Play Alarm's onset from cold and warm:
-# clicks on the real window under Xvfb, sound through a private PulseAudio null sink.
+# The program's memory from outside at four moments, with a bare Qt label beside it, and Play
+# Alarm's onset from cold and warm: clicks on the real window under Xvfb, sound through a private
+# PulseAudio null sink.
 if want memory; then
 echo "Memory runs: $runs × (30 s idle, a countdown, an alarm, 90 s after it); Play Alarm onsets: \
 $onsets" >&2
@@ -160,13 +161,13 @@ threads() { awk -v s="$1" '$1 == s {print $4}' "$work/memory" | median; }
 declare -A moment=([idle]="idle, 30 s after start" [countdown]="a countdown running"
     [alarm]="an alarm playing" [after]="90 s after Stop Alarm")
 echo
-echo "| deskclock | RSS (MB) | PSS (MB) | threads | FluidSynth mapped |"
-echo "|---|---|---|---|---|"
+echo "| deskclock | RSS (MB) | PSS (MB) | private (MB) | threads | FluidSynth mapped |"
+echo "|---|---|---|---|---|---|"
 for state in idle countdown alarm after; do
-    printf '| %s | %s (%s) | %s (%s) | %s | %s |\n' "${moment[$state]}" \
+    printf '| %s | %s (%s) | %s (%s) | %s | %s | %s |\n' "${moment[$state]}" \
         "$(state_col "$state" 2 | median)" "$(state_col "$state" 2 | spread)" \
         "$(state_col "$state" 3 | median)" "$(state_col "$state" 3 | spread)" \
-        "$(threads "$state")" "$(mapped "$state")"
+        "$(state_col "$state" 6 | median)" "$(threads "$state")" "$(mapped "$state")"
 done
 idle_rss=$(state_col idle 2 | median)
 after_rss=$(state_col after 2 | median)
@@ -176,10 +177,13 @@ FluidSynth mapped when idle: $(mapped idle) (goal no); 90 s after Stop Alarm \
 $(awk -v a="$after_rss" -v i="$idle_rss" 'BEGIN {printf "%+.1f", a - i}') MB from idle (within 4)"
 cold=$(awk '$1 == "cold" {print $2}' "$work/onsets")
 warm=$(awk '$1 == "warm" {print $2}' "$work/onsets")
+again=$(awk '$1 == "again" {print $2}' "$work/onsets")
 echo
 echo "Play Alarm to the first sound at the sink ($onsets runs, each in a program just started): \
-cold median $(median <<<"$cold") ms, spread $(spread <<<"$cold") ms (goal ≤ 150); warm median \
-$(median <<<"$warm") ms, spread $(spread <<<"$warm") ms; cold in order: $(echo $cold)"
+cold median $(median <<<"$cold") ms, spread $(spread <<<"$cold") ms (goal ≤ 150); warm (3 s \
+after Stop Alarm) median $(median <<<"$warm") ms, spread $(spread <<<"$warm") ms; again (as \
+soon as the sink is silent after Stop Alarm) median $(median <<<"$again") ms, spread \
+$(spread <<<"$again") ms; cold in order: $(echo $cold)"
 
 fi
 # How long after the true second the clock face changes: the window's pixels read every 2 ms for
