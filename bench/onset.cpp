@@ -37,7 +37,11 @@ int main(int argc, char* argv[]) {
     if (argc < 2) return 2;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 10;
     SoundingSystem system;
+    // Start Timer has loaded the synthesizer at least a minute before the countdown runs out.
     system.device.keepReady(true);
+    for (int waited = 0; !system.device.sequencer().synthesizerLoaded() && waited < 10'000;
+         ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     system.folder = QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath();
     app::Form1 form(system);
     app::Form1Probe probe(form);

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Measures deskclock beside the programs a user would pick instead, alternating them run by run
 # so that the machine's drift falls on all alike, and prints Markdown tables of medians.
-# Usage: bench/run.sh BUILD   (RUNS=5 IDLE_SECONDS=60 ONSETS=10 by default; PARTS=playback, or
-# any of desktop,flips,playback,onset,holds,ticks separated by commas, measures only those)
+# Usage: bench/run.sh BUILD   (RUNS=5 IDLE_SECONDS=60 ONSETS=10 SOAK=500,2000 by default;
+# PARTS=playback, or any of desktop,memory,flips,playback,onset,holds,ticks,soak separated by
+# commas, measures only those)
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 runs=${RUNS:-5}
 idle_seconds=${IDLE_SECONDS:-60}
 onsets=${ONSETS:-10}
-parts=${PARTS:-desktop,flips,playback,onset,holds,ticks}
+soak=${SOAK:-500,2000}
+parts=${PARTS:-desktop,memory,flips,playback,onset,holds,ticks,soak}
 want() { [[ ,$parts, == *,$1,* ]]; }
 soundfont=/usr/share/sounds/sf2/TimGM6mb.sf2
 
@@ -110,6 +112,9 @@ desktop_run() {
 $(awk -v ms="$cpu" -v s="$idle_seconds" 'BEGIN {printf "%.2f", ms / 1000 * 3600 / s}') $helpers" >>"$out"
 }
 
+# The piece that playback, the alarms and the soak play.
+"$build/bench/bench_play" --write "$work/piece.mid"
+
 if want desktop; then
 echo "Desktop runs: $runs × ${names[*]}, idle CPU over $idle_seconds s" >&2
 for run in $(seq "$runs"); do
@@ -131,9 +136,54 @@ for name in "${names[@]}"; do
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0) ? a / b : 0}'; }
 echo
-echo "deskclock / xclock: start-up $(ratio "$(col deskclock 2 | median)" "$(col xclock 2 | median)"), \
-idle CPU $(ratio "$(col deskclock 5 | median)" "$(col xclock 5 | median)"); \
-RSS $(col deskclock 3 | median) MB against a 43 MB goal"
+echo "deskclock / xclock: start-up $(ratio "$(col deskclock 2 | median)" "$(col xclock 2 | median)") \
+(goal: about 2.5 or less, and faster than the bare Qt label: \
+$(ratio "$(col deskclock 2 | median)" "$(col qtlabel 2 | median)") of its), \
+idle CPU $(ratio "$(col deskclock 5 | median)" "$(col xclock 5 | median)")"
+
+fi
+# The program's memory from outside at four moments, with a bare Qt label beside it, and Play
+# Alarm's onset from cold and warm: clicks on the real window under Xvfb, sound through a private
+# PulseAudio null sink.
+if want memory; then
+echo "Memory runs: $runs × (30 s idle, a countdown, an alarm, 90 s after it); Play Alarm onsets: \
+$onsets" >&2
+bash "$here/../tests/with-pulse.sh" bash "$here/memory.sh" memory "$build" "$work/memory-run" \
+    "$work/piece.mid" "$runs" >"$work/memory"
+bash "$here/../tests/with-pulse.sh" bash "$here/memory.sh" onsets "$build" "$work/onset-run" \
+    "$work/piece.mid" "$onsets" >"$work/onsets"
+state_col() { awk -v s="$1" -v c="$2" '$1 == s {printf "%.1f\n", $c / 1024}' "$work/memory"; }
+mapped() {
+    awk -v s="$1" '$1 == s {n++; if ($5 > 0) m++} END {
+        print (m == 0) ? "no" : (m == n) ? "yes" : m " of " n " runs"}' "$work/memory"
+}
+threads() { awk -v s="$1" '$1 == s {print $4}' "$work/memory" | median; }
+declare -A moment=([idle]="idle, 30 s after start" [countdown]="a countdown running"
+    [alarm]="an alarm playing" [after]="90 s after Stop Alarm")
+echo
+echo "| deskclock | RSS (MB) | PSS (MB) | private (MB) | threads | FluidSynth mapped |"
+echo "|---|---|---|---|---|---|"
+for state in idle countdown alarm after; do
+    printf '| %s | %s (%s) | %s (%s) | %s | %s | %s |\n' "${moment[$state]}" \
+        "$(state_col "$state" 2 | median)" "$(state_col "$state" 2 | spread)" \
+        "$(state_col "$state" 3 | median)" "$(state_col "$state" 3 | spread)" \
+        "$(state_col "$state" 6 | median)" "$(threads "$state")" "$(mapped "$state")"
+done
+idle_rss=$(state_col idle 2 | median)
+after_rss=$(state_col after 2 | median)
+echo
+echo "Goals: idle RSS $idle_rss MB (≤ 36), PSS $(state_col idle 3 | median) MB (≤ 20), \
+FluidSynth mapped when idle: $(mapped idle) (goal no); 90 s after Stop Alarm \
+$(awk -v a="$after_rss" -v i="$idle_rss" 'BEGIN {printf "%+.1f", a - i}') MB from idle (within 4)"
+cold=$(awk '$1 == "cold" {print $2}' "$work/onsets")
+warm=$(awk '$1 == "warm" {print $2}' "$work/onsets")
+again=$(awk '$1 == "again" {print $2}' "$work/onsets")
+echo
+echo "Play Alarm to the first sound at the sink ($onsets runs, each in a program just started): \
+cold median $(median <<<"$cold") ms, spread $(spread <<<"$cold") ms (goal ≤ 150); warm (3 s \
+after Stop Alarm) median $(median <<<"$warm") ms, spread $(spread <<<"$warm") ms; again (as \
+soon as the sink is silent after Stop Alarm) median $(median <<<"$again") ms, spread \
+$(spread <<<"$again") ms; cold in order: $(echo $cold)"
 
 fi
 # How long after the true second the clock face changes: the window's pixels read every 2 ms for
@@ -163,8 +213,6 @@ $(median <<<"$seen") ms, maximum $(sort -g <<<"$seen" | tail -n 1) ms; less the 
 median $(median <<<"$own") ms, maximum $(sort -g <<<"$own" | tail -n 1) ms"
 
 fi
-# The piece that playback and the alarm onsets play.
-"$build/bench/bench_play" --write "$work/piece.mid"
 if want playback; then
 # Playback of the same 30 s piece with the same SoundFont through a private PulseAudio null sink.
 cat >"$work/timidity.cfg" <<CFG
@@ -241,6 +289,32 @@ short=$(count_ticks 50)
 long=$(count_ticks 150)
 echo
 echo "Instructions per tick, Timer1_Timer and the repaint it causes (callgrind, offscreen): $(((long - short) / 100))"
+fi
+if want soak; then
+# The soak: countdowns that run out and alarms played and stopped by hand, on the program's own
+# device through the null sink, with memory after every hundred cycles.
+mkdir "$work/soak"
+cp "$work/piece.mid" "$work/soak/Piece.mid"
+# A stream of 20 ms latency keeps the null sink rendering in small blocks, as a desktop's sink
+# with other sound does: alone, the sink works in blocks as long as the program's stream buffer
+# (1.5 s), and each stop then waits for it.
+cat >"$work/soak.sh" <<SH
+#!/usr/bin/env bash
+set -eu
+pacat --latency-msec=20 --playback --raw --format=s16le --rate=44100 --channels=2 </dev/zero & keep=\$!
+sleep 1
+"$build/bench/bench_soak" "$work/soak" "${soak%,*}" "${soak#*,}"
+kill \$keep
+SH
+echo "Soak: ${soak%,*} countdowns, ${soak#*,} Play/Stop pairs" >&2
+echo
+bash "$here/../tests/with-pulse.sh" bash "$work/soak.sh" | tee "$work/soak.out" |
+    grep -v '^growth\|^sounding'
+echo
+awk '$1 == "growth" {printf "Growth over %s cycles 100–%s: RSS %+d KiB, heap %+d KiB (goal < 1024 KiB)\n",
+    $2, $3, $4, $5}
+    $1 == "sounding" {printf "%s: the device sounds %s ms (median) after the button or the tick, at most %s ms\n",
+    $2, $3, $4}' "$work/soak.out"
 fi
 if want preload; then
 echo
