@@ -1,5 +1,9 @@
 #include "platform/sound/async_sequencer.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -151,6 +155,10 @@ void AsyncSequencer::Core::release(std::unique_lock<std::mutex>& lock) {
     std::unique_ptr<Backend> going = std::move(backend);
     lock.unlock();
     going.reset();
+#ifdef __GLIBC__
+    // glibc would keep the synthesizer's megabytes in the sound thread's arena, resident.
+    malloc_trim(0);
+#endif
     lock.lock();
     held.hasBackend = held.prepared = false;
     held.file = Held::File::none;
