@@ -17,13 +17,8 @@ for name in First Second Third; do desktop_alarm "$work/app/$name.mid" '\x3c'; d
 desktop_start
 
 # Waits up to 10 s until the window manager has given the keyboard to a window.
-wait_active() {
-    for _ in $(seq 200); do
-        [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]] && return 0
-        sleep 0.05
-    done
-    fail "$2 did not get the keyboard"
-}
+active_is() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
+wait_active() { wait_until 10 active_is "$1" || fail "$2 did not get the keyboard"; }
 # The X server hands the program its keys in order, after the input sent before them.
 keys() { xdotool key --delay 80 "$@"; }
 # A refusal's box opens above the clock with the keyboard; Return (its OK) closes it. Its width,
@@ -55,8 +50,10 @@ echo "Tab into the list, then Return on Start Timer: refused, a box $box_width p
 # "Select a MIDI alarm of yoiur choice" is longer than "Set timer to desired interval.".
 ((box_width > no_interval)) || fail "the second refusal is not the one for want of an alarm"
 
+counting() { (($(bar) > 0)); }
+stopped() { (($(bar) == 0)); }
 keys Tab Tab Tab Down shift+Tab shift+Tab shift+Tab Return
-for _ in $(seq 100); do (($(bar) > 0)) && break; sleep 0.1; done
+wait_until 10 counting || true
 [[ -z $(box_window) ]] || fail "Start Timer refused with an alarm chosen"
 (($(bar) > 0)) || fail "the countdown did not start"
 echo "Down chose an alarm; Return started the countdown"
@@ -67,15 +64,12 @@ hover HScroll1
 start_timer=$(region_sum "$window" "$(region Command1)")
 xdotool click --repeat 3 --delay 100 5
 keys Tab Tab
-for _ in $(seq 100); do
-    [[ $(region_sum "$window" "$(region Command1)") != "$start_timer" ]] && break
-    sleep 0.05
-done
-[[ $(region_sum "$window" "$(region Command1)") != "$start_timer" ]] || fail "Tab did not move the focus"
+start_timer_changed() { [[ $(region_sum "$window" "$(region Command1)") != "$start_timer" ]]; }
+wait_until 5 start_timer_changed || fail "Tab did not move the focus"
 (($(bar) > 0)) || fail "a wheel over the slider without the focus stopped the countdown"
 echo "a stray wheel left the countdown running"
 xdotool click 5
-for _ in $(seq 50); do (($(bar) == 0)) && break; sleep 0.1; done
+wait_until 5 stopped || true
 (($(bar) == 0)) || fail "the wheel did not move the focused slider"
 echo "the wheel moved the focused slider, which stopped the countdown"
 kill -0 "$clock_pid" 2>/dev/null || fail "the clock ended"

@@ -25,13 +25,13 @@ outer() {
 }
 
 # Waits up to 20 s until the outer geometry matches the pattern (a bash regular expression).
+outer_is() {
+    now=$(outer)
+    [[ $now =~ $1 ]]
+}
 wait_outer() {
     local now
-    for _ in $(seq 200); do
-        now=$(outer)
-        [[ $now =~ $1 ]] && return 0
-        sleep 0.1
-    done
+    wait_until 20 outer_is "$1" && return 0
     echo "expected the window at /$1/, it is at $now ($2)"
     return 1
 }

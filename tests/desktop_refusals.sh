@@ -56,24 +56,14 @@ echo "box centre from the clock's centre: $((dx / 2)), $((dy / 2))"
 read -r bx by _ < <(geometry "$box")
 xdotool windowmove "$box" 380 560
 moved "$box" "$bx" "$by"
-face=$(region Picture3)
-sums=("$(region_sum "$window" "$face")")
-for _ in $(seq 50); do
-    sleep 0.2
-    sum=$(region_sum "$window" "$face")
-    [[ $sum == "${sums[-1]}" ]] || sums+=("$sum")
-    ((${#sums[@]} >= 3)) && break
-done
-echo "faces seen while the box waits: ${#sums[@]}"
-((${#sums[@]} >= 3)) || fail "the clock face stood still while the box waited"
+face_ticks 2 || fail "the clock face stood still while the box waited"
+echo "the face changed $face_changes times while the box waits"
 
 # Each piece is a short note: a piece that starts while the box waits is the alarm going on to
 # the next one. Two of them, so it goes on and on.
 onsets_since_shown() { awk -v t="$shown" '$1 == "sound" && $2 > t' "$work/sound" | wc -l; }
-for _ in $(seq 150); do
-    (($(onsets_since_shown) >= 2)) && break
-    sleep 0.1
-done
+two_pieces_begun() { (($(onsets_since_shown) >= 2)); }
+wait_until 15 two_pieces_begun || true
 echo "pieces begun while the box waits: $(onsets_since_shown)"
 (($(onsets_since_shown) >= 2)) || fail "the alarm did not go on to the next piece while the box waited"
 [[ -n $(box_window) ]] || fail "the box closed by itself"

@@ -32,13 +32,11 @@ start_openbox
 # bus daemon starts the registry when the first client asks for it.
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
 helper_pids+=($!)
-for _ in $(seq 100); do
+a11y_bus_answers() {
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-        2>/dev/null | grep -q unix: && break
-    sleep 0.05
-done
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-    >/dev/null 2>&1 || fail "the accessibility bus did not start"
+        2>/dev/null | grep -q unix:
+}
+wait_until 5 a11y_bus_answers || fail "the accessibility bus did not start"
 
 # The C locale: the face's time as "3:04:05 PM", its date as "Sun. Dec. 13, 2026".
 start_clock env LC_ALL=C QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$work/app/deskclock"
@@ -47,17 +45,17 @@ wait_drawn
 tree() { /usr/bin/python3 "$here/support/atspi_tree.py" "$title" 2>>"$work/reader.log"; }
 # The tree once it holds every pattern given (extended regular expressions, one a line), read
 # up to 10 s; the last tree read when it never did.
-tree_with() {
-    local read='' pattern missing=''
-    for _ in $(seq 50); do
-        read=$(tree) || true
-        missing=''
-        for pattern in "$@"; do
-            grep -Eq -- "$pattern" <<<"$read" || { missing=$pattern; break; }
-        done
-        [[ -z $missing ]] && break
-        sleep 0.2
+tree_holds() {
+    local pattern
+    read=$(tree) || true
+    missing=''
+    for pattern in "$@"; do
+        grep -Eq -- "$pattern" <<<"$read" || { missing=$pattern; return 1; }
     done
+}
+tree_with() {
+    local read='' missing=''
+    wait_until 10 tree_holds "$@" || true
     echo "$read"
     [[ -z $missing ]] || { echo "FAIL: nothing in the tree reads: $missing" >&2; return 1; }
 }

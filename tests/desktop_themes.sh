@@ -46,6 +46,11 @@ controls+=(
 )
 
 failed=0
+# The window's screenshot in THEME.png, once it differs from before.png (a click has shown).
+shot_differs() {
+    import -window "$window" "$work/$1.png"
+    ! cmp -s <(convert "$work/before.png" rgb:-) <(convert "$work/$1.png" rgb:-)
+}
 shoot() {
     local theme=$1
     shift
@@ -57,11 +62,7 @@ shoot() {
     wait_drawn
     import -window "$window" "$work/before.png"
     click List1.first
-    for _ in $(seq 100); do
-        import -window "$window" "$work/$theme.png"
-        ! cmp -s <(convert "$work/before.png" rgb:-) <(convert "$work/$theme.png" rgb:-) && break
-        sleep 0.05
-    done
+    wait_until 5 shot_differs "$theme" || true
     local regions=()
     for name in Frame1.caption Frame2.caption Label1.text Label2.text Label3.text Label4.text \
         Label5.text Label6.text Command1.text Command2.text Command3.text Command4.text \

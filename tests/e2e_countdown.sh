@@ -41,28 +41,27 @@ cat >"$work/dunstrc" <<'CONF'
 CONF
 dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
 helper_pids+=($!)
-for _ in $(seq 100); do
+dunst_answers() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null |
-        grep -q 'boolean true' && break
-    sleep 0.1
-done
+        grep -q 'boolean true'
+}
+wait_until 10 dunst_answers || fail "dunst did not take its name on the bus"
 dbus-monitor --session "interface='org.freedesktop.Notifications'" >"$work/monitor.log" 2>&1 &
 helper_pids+=($!)
 calls() { grep -c "member=$1\$" "$work/monitor.log" || true; }
 # Asks dunst for its name until the monitor shows the call (up to 5 s): everything the bus passed
 # on before that call is in the log.
+asked_and_seen() {
+    dbus-send --session --print-reply --dest=org.freedesktop.Notifications \
+        /org/freedesktop/Notifications org.freedesktop.Notifications.GetServerInformation \
+        >/dev/null
+    (($(calls GetServerInformation) > before))
+}
 mark() {
     local before
     before=$(calls GetServerInformation)
-    for _ in $(seq 50); do
-        dbus-send --session --print-reply --dest=org.freedesktop.Notifications \
-            /org/freedesktop/Notifications org.freedesktop.Notifications.GetServerInformation \
-            >/dev/null
-        sleep 0.1
-        (($(calls GetServerInformation) > before)) && return 0
-    done
-    fail "the monitor does not show the calls to the notification daemon"
+    wait_until 5 asked_and_seen || fail "the monitor does not show the calls to the notification daemon"
 }
 mark  # the monitor listens
 # Everything the program has sent on the bus is in the log: its connection (the sender of its
@@ -94,17 +93,7 @@ wait_drawn
 # A start that asks for an alarm the list doesn't have: one line, exit 2, and the countdown's
 # column stays as it was over two ticks of the face.
 column() { import -window "$window" -crop "$(region Frame1)" +repage rgb:- 2>/dev/null | md5sum; }
-face() { import -window "$window" -crop "$(region Picture3)" +repage rgb:- 2>/dev/null | md5sum; }
-two_ticks() {
-    local faces=("$(face)") sum
-    for _ in $(seq 100); do
-        sum=$(face)
-        [[ $sum == "${faces[-1]}" ]] || faces+=("$sum")
-        ((${#faces[@]} >= 3)) && return 0
-        sleep 0.05
-    done
-    fail "the clock face stood still"
-}
+two_ticks() { face_ticks 2 || fail "the clock face stood still"; }
 before=$(column)
 status=0
 "$work/app/deskclock" --countdown 1 --alarm "No Such Alarm" >"$work/refused.log" 2>&1 || status=$?
@@ -124,10 +113,8 @@ echo "the second start handed its countdown over and ended in $handed ms"
 windows=$(xdotool search --onlyvisible --name "^${title}\$" | wc -l)
 ((windows == 1)) || fail "$windows clock windows"
 
-for _ in $(seq 800); do
-    [[ -n $(onset) ]] && (($(calls Notify) > 0)) && break
-    sleep 0.1
-done
+heard_and_notified() { [[ -n $(onset) ]] && (($(calls Notify) > 0)); }
+wait_until 80 heard_and_notified || true
 [[ -n $(onset) ]] || fail "the alarm was never heard"
 onset=$(onset)
 echo "first sound $((onset - pressed - 60000)) ms after the nominal end (press + 60 s)"
@@ -153,11 +140,11 @@ fi
 [[ $(sink_state) == sound ]] || fail "the alarm did not go on"
 stopped=$(now_ms)
 click Command4 # Stop Alarm
-for _ in $(seq 50); do
+all_taken_back() {
     [[ $(sink_state) == silence ]] && (($(calls CloseNotification) > 0)) &&
-        [[ $(dunstctl count displayed) == 0 ]] && break
-    sleep 0.1
-done
+        [[ $(dunstctl count displayed) == 0 ]]
+}
+wait_until 5 all_taken_back || true
 read -r state since < <(tail -n 1 "$work/events")
 [[ $state == silence ]] || fail "still playing after Stop Alarm"
 ((since <= stopped + 500)) || fail "still playing $((since - stopped)) ms after Stop Alarm"

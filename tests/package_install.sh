@@ -66,7 +66,7 @@ listed_alarms() {
     start_clock "$1"
     xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE ||
         { echo "not kept on top"; return 1; }
-    sleep 0.5
+    wait_drawn
     import -window "$window" "$work/shot.png"
     local names height
     names=$(region List1.left)

@@ -9,6 +9,13 @@ work=$(mktemp -d)
 source "$(dirname "$0")/support/x11.sh"
 trap cleanup_x11 EXIT
 
+# The window's screenshot in NAME.png, once the time of day is drawn in dark blue (0, 0, 125).
+time_shot() {
+    import -window "$window" "$work/$1.png"
+    blue=$(convert "$work/$1.png" -fill black +opaque 'rgb(0,0,125)' \
+        -format '%[fx:round(mean*w*h)]' info:)
+    ((blue > 500))
+}
 # Runs the program on a fresh 2048x1536 X server and takes its window into $work/$1.png.
 # Further arguments are Xft.dpi (or empty) and environment settings.
 shoot() {
@@ -17,15 +24,8 @@ shoot() {
     start_xvfb 2048x1536x24
     [[ -z $xft ]] || echo "Xft.dpi: $xft" | xrdb -nocpp -merge
     start_clock env "$@" "$program"
-    # Taken once the time of day is drawn, in dark blue (0, 0, 125).
     local blue=0
-    for _ in $(seq 100); do
-        import -window "$window" "$work/$name.png"
-        blue=$(convert "$work/$name.png" -fill black +opaque 'rgb(0,0,125)' \
-            -format '%[fx:round(mean*w*h)]' info:)
-        ((blue > 500)) && break
-        sleep 0.05
-    done
+    wait_until 5 time_shot "$name" || true
     ((blue > 500)) || { echo "$name: the time is not drawn"; return 1; }
     region Picture3 >"$work/$name.face"
     stop_x11

@@ -24,11 +24,8 @@ play_without_output() {
     wait_drawn
     click List1.first
     click Command3
-    for _ in $(seq 100); do
-        grep -q 'no sound output' "$work/clock.log" && return 0
-        sleep 0.1
-    done
-    fail "the program never said that it has no sound output"
+    wait_until 10 grep -q 'no sound output' "$work/clock.log" ||
+        fail "the program never said that it has no sound output"
 }
 
 started=$(now_ms)

@@ -37,14 +37,10 @@ listen "$work/events"
 start_clock "$work/app/deskclock"
 wait_drawn
 
-heard_since() {  # wall-clock ms; waits up to $2 s for sound that began at or after it
-    for _ in $(seq $(($2 * 10))); do
-        awk -v t="$1" '$1 == "sound" && $2 >= t {found = 1} END {exit !found}' "$work/events"* &&
-            return 0
-        sleep 0.1
-    done
-    return 1
+sound_since() {  # wall-clock ms: sound began at or after it
+    awk -v t="$1" '$1 == "sound" && $2 >= t {found = 1} END {exit !found}' "$work/events"*
 }
+heard_since() { wait_until "$2" sound_since "$1"; }  # waits up to $2 s
 shot() { import -window "$window" png:- 2>/dev/null | md5sum; }
 # The window draws a new face every second: over $1 screenshots 1.05 s apart the face may stay
 # the same across one interval (a slow tick on a busy machine), never across two running.
@@ -77,11 +73,8 @@ kill -CONT "$server"
 listen "$work/events.thawed"
 # What the frozen server still held comes out first: the piece counts once the device has output
 # again and the sink still sounds a few seconds later.
-for _ in $(seq 200); do
-    grep -q 'sound output is back' "$work/clock.log" && break
-    sleep 0.1
-done
-grep -q 'sound output is back' "$work/clock.log" || fail "no output after the server ran again"
+wait_until 20 grep -q 'sound output is back' "$work/clock.log" ||
+    fail "no output after the server ran again"
 echo "output back $(($(now_ms) - thawed)) ms after the server ran again"
 sleep 4
 [[ $(tail -n 1 "$work/events.thawed" | cut -d' ' -f1) == sound ]] ||

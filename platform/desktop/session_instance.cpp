@@ -29,7 +29,7 @@ QDBusMessage busDaemonCall(const QString& method) {
                                           QStringLiteral("org.freedesktop.DBus"), method);
 }
 
-// RequestName's flag and answers (the D-Bus specification's numbers).
+// RequestName's flag and answers, as the bus daemon numbers them.
 constexpr uint kDoNotQueue = 4;
 constexpr uint kPrimaryOwner = 1;
 constexpr uint kAlreadyOwner = 4;

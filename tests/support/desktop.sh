@@ -22,24 +22,15 @@ box_window() {
 }
 
 # Waits up to 10 s for a message box and prints its id; prints nothing when none came.
+box_shows() { [[ -n $(box_window) ]]; }
 wait_for_box() {
-    local box=''
-    for _ in $(seq 200); do
-        box=$(box_window)
-        [[ -n $box ]] && break
-        sleep 0.05
-    done
-    echo "$box"
+    wait_until 10 box_shows || true
+    box_window
 }
 
 # Waits up to 10 s until no message box shows; fails when one stays.
-wait_no_box() {
-    for _ in $(seq 200); do
-        [[ -z $(box_window) ]] && return 0
-        sleep 0.05
-    done
-    fail "the message box did not close"
-}
+no_box() { [[ -z $(box_window) ]]; }
+wait_no_box() { wait_until 10 no_box || fail "the message box did not close"; }
 
 # "X Y WIDTH HEIGHT" of a window's inside, on the screen.
 geometry() {

@@ -42,30 +42,40 @@ start_xvfb() {
     export DISPLAY=":$display"
 }
 
+# Runs COMMAND every 50 ms until it succeeds; false when SECONDS pass first. The tests' one way
+# of waiting: the caller names the condition it waits for.
+# Usage: wait_until SECONDS COMMAND [ARGUMENTS...]
+wait_until() {
+    local deadline=$(($(now_ms) + $1 * 1000))
+    shift
+    until "$@"; do
+        (($(now_ms) < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
 # Starts openbox on DISPLAY and waits until it manages the screen; its process id goes to wm_pid.
+wm_answers() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wm_answers_or_gone() { wm_answers || ! kill -0 "$wm_pid" 2>/dev/null; }
 start_openbox() {
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        kill -0 "$wm_pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    wait_until 10 wm_answers_or_gone && wm_answers && return 0
     echo "openbox did not start"
     cat "$work/openbox.log" "$work/xvfb.log"
     return 1
 }
 
-# Prints the id of the program's visible window, looked for every 20 ms (xdotool's own --sync
+# Prints the id of the program's visible window, looked for every 50 ms (xdotool's own --sync
 # looks only twice a second) for up to 20 s; prints nothing when there is none.
+window_found() {
+    found=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
+    [[ -n $found ]]
+}
 find_window() {
-    local window=''
-    for _ in $(seq 1000); do
-        window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
-        [[ -n $window ]] && break
-        sleep 0.02
-    done
-    echo "$window"
+    local found=''
+    wait_until 20 window_found || true
+    echo "$found"
 }
 
 # Starts the program (the command given, run in the background with its output in clock.log);
@@ -86,23 +96,28 @@ face_ink() {
 }
 
 # Waits up to 10 s until the window shows the time of day: it is up and takes input.
-wait_drawn() {
-    for _ in $(seq 200); do
-        (($(face_ink) > 500)) && return 0
-        sleep 0.05
-    done
-    fail "the window shows no time"
+time_drawn() { (($(face_ink) > 500)); }
+wait_drawn() { wait_until 10 time_drawn || fail "the window shows no time"; }
+
+# Waits up to 10 s until the clock face (Picture3) has changed COUNT times: the clock goes on.
+face_sum() { import -window "$window" -crop "$(region Picture3)" +repage rgb:- 2>/dev/null | md5sum; }
+face_changed() {
+    local sum
+    sum=$(face_sum)
+    [[ $sum == "$face_last" ]] || { face_last=$sum face_changes=$((face_changes + 1)); }
+    ((face_changes >= $1))
+}
+face_ticks() {
+    face_last=$(face_sum) face_changes=0
+    wait_until 10 face_changed "$1"
 }
 
 # Waits up to 5 s until a window's place (xwininfo's) is no longer the one given: moved WINDOW X Y
-moved() {
-    for _ in $(seq 100); do
-        [[ $(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $4}
-            /Absolute upper-left Y:/ {y = $4} END {print x, y}') != "$2 $3" ]] && return 0
-        sleep 0.05
-    done
-    fail "the window did not move"
+not_at() {
+    [[ $(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $4}
+        /Absolute upper-left Y:/ {y = $4} END {print x, y}') != "$2 $3" ]]
 }
+moved() { wait_until 5 not_at "$@" || fail "the window did not move"; }
 
 # Milliseconds of the wall clock.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -133,13 +148,10 @@ organ_chord() {
 
 # Closes the program's window as a user does (Alt+F4); fails unless the program (clock_pid) ends
 # within 5 s.
+clock_ended() { ! kill -0 "$clock_pid" 2>/dev/null; }
 close_window() {
     xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-    for _ in $(seq 50); do
-        kill -0 "$clock_pid" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    fail "the program did not end when its window was closed"
+    wait_until 5 clock_ended || fail "the program did not end when its window was closed"
 }
 
 # The controls' places inside the window in twips (1/1440 inch), as the window lays them out:
