@@ -8,11 +8,11 @@ namespace app {
 // for its value.
 void Form1::showIntervalTip() {
     const int minutes = HScroll1->Value();
-    platform::setSpokenValue(
-        HScroll1, minutes == 0 ? QStringLiteral("0 min") : platform::intervalText(minutes));
-    const QString interval = minutes == 0 ? QStringLiteral("Drag to set the countdown, up to 12 h")
-                                          : platform::intervalText(minutes);
-    HScroll1->setToolTip(interval + QStringLiteral("\nMoving it stops a running countdown"));
+    const QString interval = platform::intervalText(minutes);
+    platform::setSpokenValue(HScroll1, minutes == 0 ? QStringLiteral("0 min") : interval);
+    const QString tip =
+        minutes == 0 ? QStringLiteral("Drag to set the countdown, up to 12 h") : interval;
+    HScroll1->setToolTip(tip + QStringLiteral("\nMoving it stops a running countdown"));
 }
 
 }  // namespace app

@@ -7,28 +7,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "platform/desktop/time_up_announcer.h"
+#include "support/desktop_fake.h"
 #include "support/test_window.h"
 
 namespace {
 
 // How long the X server and the window manager may take on a busy machine.
 constexpr int kPatience = 30'000;
-
-QDBusConnection noBus() {
-    return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                         QStringLiteral("no-bus"));
-}
-
-// The machine of the widget tests, with the real urgency hint and no session bus.
-class DesktopFake : public FakeSystem {
-public:
-    platform::TimeUpAnnouncer timeUp{&noBus};
-    void announceTimeUp(QWidget& window, platform::TimeUp timeUp) override {
-        this->timeUp.announce(window, std::move(timeUp), nullptr);
-    }
-    void withdrawTimeUp() override { timeUp.withdraw(); }
-};
 
 // What the X server holds about the window's state and hints. Qt asks a window manager that
 // supports it for the demands-attention state, rather than setting the urgency bit of WM_HINTS.

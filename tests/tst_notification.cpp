@@ -14,9 +14,8 @@
 #include <atomic>
 #include <memory>
 
-#include "platform/desktop/time_up_announcer.h"
 #include "platform/threads/helper_thread.h"
-#include "support/fake_system.h"
+#include "support/desktop_fake.h"
 #include "support/form1_probe.h"
 #include "support/notification_service.h"
 #include "support/warnings.h"
@@ -24,21 +23,6 @@
 using app::Form1Probe;
 
 namespace {
-
-// The machine of the other tests, with the real desktop side.
-class DesktopFake : public FakeSystem {
-public:
-    explicit DesktopFake(platform::DesktopNotification::BusConnector connectBus)
-        : timeUp(std::move(connectBus)) {}
-    bool noSoundOutput = false;
-    platform::TimeUpAnnouncer timeUp;
-
-    bool soundOutputMissing() override { return noSoundOutput; }
-    void announceTimeUp(QWidget& window, platform::TimeUp timeUp) override {
-        this->timeUp.announce(window, std::move(timeUp), [this] { return soundOutputMissing(); });
-    }
-    void withdrawTimeUp() override { timeUp.withdraw(); }
-};
 
 QDBusConnection sessionBus() {
     return QDBusConnection::sessionBus();
@@ -113,7 +97,7 @@ private slots:
         NotificationService service;
         QVERIFY(service.registered());
         Window window;
-        window.system.noSoundOutput = noSoundOutput;
+        window.system.soundMissing = noSoundOutput;
         QPixmap icon(48, 48);
         icon.fill(Qt::red);
         window.form.setWindowIcon(icon);
@@ -177,12 +161,12 @@ private slots:
         Window window;
         window.expire();
         QTRY_COMPARE(service.notified.size(), 1);
-        window.system.noSoundOutput = true;
+        window.system.soundMissing = true;
         QTRY_COMPARE(service.notified.size(), 2);
         QVERIFY2(service.notified.last().body.contains("no sound output"),
                  qPrintable(service.notified.last().body));
         QCOMPARE(service.notified.last().replacesId, 1U);
-        window.system.noSoundOutput = false;
+        window.system.soundMissing = false;
         QTRY_COMPARE(service.notified.size(), 3);
         QCOMPARE(service.notified.last().body,
                  QStringLiteral("The alarm \u201Cwake up\u201D is playing."));

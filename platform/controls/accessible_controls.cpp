@@ -45,8 +45,12 @@ public:
     void remember() { told_ = shown(); }
 
 protected:
-    // The events for a change from `before` to `now`.
-    virtual void tell(const QString& before, const QString& now) = 0;
+    // The events for a change from `before` to `now`: a text update, unless the control says
+    // otherwise.
+    virtual void tell(const QString& before, const QString& now) {
+        QAccessibleTextUpdateEvent event(control(), 0, before, now);
+        QAccessible::updateAccessibility(&event);
+    }
     QWidget* control() const { return control_; }
 
 private:
@@ -126,12 +130,6 @@ public:
         return QAccessibleWidget::interface_cast(t);
     }
 
-protected:
-    void tell(const QString& before, const QString& now) override {
-        QAccessibleTextUpdateEvent event(control(), 0, before, now);
-        QAccessible::updateAccessibility(&event);
-    }
-
 private:
     Label* label() const { return static_cast<Label*>(widget()); }
 };
@@ -174,13 +172,9 @@ public:
 
 protected:
     void tell(const QString& before, const QString& now) override {
-        if (isBar()) {
-            QAccessibleValueChangeEvent event(control(), percent());
-            QAccessible::updateAccessibility(&event);
-        } else {
-            QAccessibleTextUpdateEvent event(control(), 0, before, now);
-            QAccessible::updateAccessibility(&event);
-        }
+        if (!isBar()) return ShownContent::tell(before, now);
+        QAccessibleValueChangeEvent event(control(), percent());
+        QAccessible::updateAccessibility(&event);
     }
 
 private:
@@ -192,7 +186,8 @@ private:
 };
 
 // The slider: its number as the value (0 to its maximum, settable), and the words for it, as
-// given by setSpokenValue, as its text and value text.
+// given by setSpokenValue, as its text and value text. The number's change is told by the
+// slider itself, at once; the words follow as a text update.
 class AccessibleSlider : public QAccessibleWidget,
                          public ShownContent,
                          public ReadOnlyText,
@@ -222,13 +217,6 @@ public:
     QVariant maximumValue() const override { return slider()->maximum(); }
     QVariant minimumValue() const override { return slider()->minimum(); }
     QVariant minimumStepSize() const override { return slider()->singleStep(); }
-
-protected:
-    // The number's change is told by the slider itself, at once; the words follow.
-    void tell(const QString& before, const QString& now) override {
-        QAccessibleTextUpdateEvent event(control(), 0, before, now);
-        QAccessible::updateAccessibility(&event);
-    }
 
 private:
     HScrollBar* slider() const { return static_cast<HScrollBar*>(widget()); }
